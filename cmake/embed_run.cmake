@@ -1,0 +1,12 @@
+# Script half of zelk_embed_shaders: writes the header and the source file.
+file(WRITE ${HEADER} "// Generated from the shader files; do not edit.\n#pragma once\n")
+file(WRITE ${SOURCE} "// Generated from the shader files; do not edit.\n")
+foreach(f ${FILES})
+  get_filename_component(stem ${f} NAME_WE)
+  get_filename_component(ext ${f} EXT)
+  string(SUBSTRING ${ext} 1 -1 ext)
+  set(name shader_${stem}_${ext})
+  file(READ ${f} text)
+  file(APPEND ${HEADER} "extern const char ${name}[];\n")
+  file(APPEND ${SOURCE} "extern const char ${name}[];\nconst char ${name}[] = R\"zelk_glsl(${text})zelk_glsl\";\n")
+endforeach()

@@ -1,0 +1,76 @@
+// The stand-in machine's life cycle: loading the cartridge image, power-on
+// reset and the frame of 262 lines. A frame calls the machine's program once
+// per line and ends with the frame's sound handed to the adapter. The buses,
+// hooks and picture composition that the program acts through live in their
+// own modules beside this one.
+#include "core/machine.h"
+#include "core/core.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstddef>
+#include <cstring>
+#include <sys/stat.h>
+
+machine_t machine;
+void (*machine_program)(int line);
+int16_t core_mix_buffer[MACHINE_MIX_BYTES / 2];
+
+// Visible lines at power-on: the VDP starts in 224-line mode.
+static constexpr int POWER_ON_VISIBLE_LINES = 224;
+
+int machine_load_rom(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    if (st.st_size <= 0 || (uint64_t)st.st_size > MACHINE_ROM_LIMIT)
+        return 0;
+    FILE *f = fopen(path, "rb");
+    if (!f)
+        return 0;
+    size_t got = fread(machine.rom, 1, (size_t)st.st_size, f);
+    fclose(f);
+    if (got != (size_t)st.st_size)
+        return 0;
+    machine.rom_size = (uint32_t)got;
+    memset(machine.rom + got, 0xFF, MACHINE_ROM_LIMIT - got);
+    return 1;
+}
+
+void machine_reset(int sound_rate)
+{
+    uint32_t rom_size = machine.rom_size;
+    // Keep the ROM, clear everything after it.
+    memset(&machine.rom_size, 0, sizeof machine - offsetof(machine_t, rom_size));
+    machine.rom_size = rom_size;
+    machine.sound_rate = sound_rate;
+    emu_video_mode_change((CORE_SCREEN_ROWS - POWER_ON_VISIBLE_LINES) / 2, POWER_ON_VISIBLE_LINES);
+}
+
+// The sound of one frame: the machine has no sound chips, so it mixes silence,
+// but exactly as many stereo frames as a real frame produces, carrying the
+// fraction so that the average is sound_rate / frame rate.
+static void end_frame_sound(void)
+{
+    double owed = machine.audio_carry + machine.sound_rate / MACHINE_FRAME_RATE;
+    int frames = (int)std::floor(owed);
+    machine.audio_carry = owed - frames;
+    int limit = MACHINE_MIX_BYTES / 4;
+    if (frames > limit)
+        frames = limit;
+    memset(core_mix_buffer, 0, (size_t)frames * 4);
+    write_sound(frames * 4);
+}
+
+void machine_run_frame(uint16_t buttons)
+{
+    machine.buttons = buttons;
+    for (int line = 0; line < MACHINE_LINES_PER_FRAME; line++) {
+        machine.line = line;
+        if (machine_program)
+            machine_program(line);
+    }
+    end_frame_sound();
+    machine.frame++;
+}
