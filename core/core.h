@@ -49,3 +49,21 @@ void core_button_letters(uint16_t mask, char *out);    // out: at least 13 bytes
 // Callbacks the machine calls, as a core calls its front end.
 void write_sound(int byte_count);
 void emu_video_mode_change(int top, int lines);
+
+// --- Memory and register views -------------------------------------------------
+// Read-only views of the machine's memories for the modules that watch the
+// game (scene capture, layer capture, HUD detection, check mode). They stay
+// valid for the whole run; their contents change while frames run.
+constexpr uint32_t CORE_SDRAM_SIZE = 0x40000;
+constexpr uint32_t CORE_FRAME_BUFFER_SIZE = 0x20000;
+// 32X VDP register word numbers (byte offset / 2 from 0x4100 on the SH2 side).
+constexpr int CORE_32X_VDP_BITMAP_MODE = 0;     // 0x4100: mode bits 0-1, bit 7 priority inversion
+constexpr int CORE_32X_VDP_SCREEN_SHIFT = 1;    // 0x4102: bit 0 shifts one pixel left
+constexpr int CORE_32X_VDP_FB_CONTROL = 5;      // 0x410A: bit 0 selects the displayed frame buffer
+constexpr uint16_t CORE_32X_FB_SELECT = 0x0001;
+
+const uint8_t *core_sdram(void);            // SH2 SDRAM, CORE_SDRAM_SIZE bytes
+const uint8_t *core_rom(void);              // cartridge image as loaded
+uint32_t core_rom_size(void);
+int core_32x_present(void);                 // 1 once a 32X cartridge runs
+const uint16_t *core_32x_vdp_regs(void);    // 32X VDP registers, word numbers above
