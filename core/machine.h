@@ -63,3 +63,8 @@ void machine_run_frame(uint16_t buttons);
 // then calls write_sound with the byte count, as a core's sound callback does.
 constexpr int MACHINE_MIX_BYTES = 8192;
 extern int16_t core_mix_buffer[MACHINE_MIX_BYTES / 2];
+
+// The state file (core/state_file.cpp): 1 on success, else 0. A failed save
+// leaves any earlier file at the path intact; a failed load changes nothing.
+int machine_save_state(const char *path);
+int machine_load_state(const char *path);
