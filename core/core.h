@@ -49,6 +49,8 @@ void core_button_letters(uint16_t mask, char *out);    // out: at least 13 bytes
 // Callbacks the machine calls, as a core calls its front end.
 void write_sound(int byte_count);
 void emu_video_mode_change(int top, int lines);
+// The machine's own messages, printed on standard error.
+void lprintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // --- Memory and register views -------------------------------------------------
 // Read-only views of the machine's memories for the modules that watch the

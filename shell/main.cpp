@@ -1,2 +1,137 @@
-// Entry point placeholder until the shell's start-up sequence lands.
-int main(void) { return 0; }
+// The entry point: brings the program up in a fixed order, one call per step,
+// and then hands over to check mode or play mode:
+//    1 unbuffered standard output        8 window, GL context, GL objects
+//    2 crash report                      9 core, ROM identity, analog patches
+//    3 command line and the ROM's path  10 layer capture and the core's hooks
+//    4 settings                         11 a state given with -l
+//    5 far view of the scene builder    12 check mode, which ends the process
+//    6 SDL hints                        13 the input record of -o
+//    7 SDL_Init                         14 play mode's loop
+// Each step runs only when the ones before it succeeded. A failing step has
+// already said why (one line on standard error, or a message box for the
+// user-facing ones) and the process ends with status 1; nothing is released
+// on the way out, the process simply ends.
+#include <SDL.h>
+
+#include "core/core.h"
+#include "shell/cmdline.h"
+#include "shell/crash.h"
+#include "shell/input_record.h"
+#include "shell/paths.h"
+#include "shell/rom_check.h"
+#include "shell/settings.h"
+
+#include <cstdio>
+
+static constexpr int SOUND_RATE = 48000;
+static constexpr const char ROM_NOT_FOUND_TEXT[] =
+    "ROM not found. Please place the ROM file in the same folder to play.";
+static constexpr const char CANNOT_LOAD_TEXT[] = "Cannot load the ROM.";
+
+static cmdline_t cmd;                 // the command line, for the whole run
+static const char *rom_path;          // the operand or the ROM found beside the program
+static SDL_Window *main_window;       // the program's window once step 8 made it, else null
+
+static bool check_mode(void) { return cmd.check_frames >= 0; }
+
+// Step 1: every log line appears at once, even when the program dies after it.
+static void start_console(void)
+{
+    setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+// Step 3: -1 to go on, else the exit status (the version or usage was printed).
+static int start_command_line(int argc, char **argv)
+{
+    switch (cmdline_read(argc, argv, &cmd)) {
+    case CMDLINE_GO: return -1;
+    case CMDLINE_VERSION: return 0;
+    case CMDLINE_USAGE: break;
+    }
+    return 1;
+}
+
+// Step 3: the ROM is the operand, else the first .32x file beside the program.
+static int start_rom(const char *program)
+{
+    rom_path = cmd.rom_path ? cmd.rom_path : find_rom_beside_program();
+    if (rom_path)
+        return 1;
+    cmdline_usage(program);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, PROGRAM_TITLE, ROM_NOT_FOUND_TEXT, nullptr);
+    return 0;
+}
+
+// Step 4. Play mode keeps its settings in the file beside the program and
+// writes the defaults there when the file is missing. Check mode must give the
+// same pictures on every machine, so it never touches the file and forces the
+// settings its comparisons are made with.
+static void start_settings(void)
+{
+    if (!check_mode()) {
+        if (!settings_load(data_path(SETTINGS_FILE_NAME), settings, SETTINGS_COUNT))
+            settings_save(data_path(SETTINGS_FILE_NAME), SETTINGS_HEADER, settings, SETTINGS_COUNT);
+        return;
+    }
+    resolution = 1;
+    msaa = 0;
+    exact_vertices = cmd.exact ? 1 : 0;
+    smooth = 0;
+    widescreen = 0;
+    picodrive_green = 1;
+    blend_dither = 0;
+    far_view = 0;
+    detailed_opponents = 0;
+}
+
+// Step 9: the core on the ROM, then in play mode the identity check. In check
+// mode the core's own "cannot load" line is the only message and any ROM runs.
+static int start_core(void)
+{
+    if (core_init(rom_path, SOUND_RATE) != 0) {
+        if (!check_mode())
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, PROGRAM_TITLE, CANNOT_LOAD_TEXT, main_window);
+        return 0;
+    }
+    if (check_mode())
+        return 1;
+    return supported_rom(main_window);
+}
+
+// Step 12: check mode runs frames 0 to N with the scripted buttons; its
+// result is the exit status.
+static int run_check_mode(void)
+{
+    printf("checking frames 0 to %d\n", cmd.check_frames);
+    uint16_t buttons = 0;
+    for (int frame = 0; frame <= cmd.check_frames; frame++) {
+        buttons = scripted_buttons_at(&cmd, frame, buttons);
+        core_run_frame(buttons);
+    }
+    return 0;
+}
+
+// Step 13: play mode's input record.
+static int start_record(void)
+{
+    return !cmd.record_path || input_record_open(cmd.record_path);
+}
+
+int main(int argc, char *argv[])
+{
+    start_console();
+    crash_install();
+    int status = start_command_line(argc, argv);
+    if (status >= 0)
+        return status;
+    if (!start_rom(argv[0]))
+        return 1;
+    start_settings();
+    if (!start_core())
+        return 1;
+    if (check_mode())
+        return run_check_mode();
+    if (!start_record())
+        return 1;
+    return 0;
+}

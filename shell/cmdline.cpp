@@ -1,0 +1,98 @@
+// The command line (see cmdline.h for the options and an example).
+#include "shell/cmdline.h"
+#include "core/core.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+bool debug_capture_key = false;
+
+static constexpr const char OPTION_STRING[] = "bd:fgl:o:p:r:t:v";
+
+void cmdline_usage(const char *program)
+{
+    fprintf(stderr,
+            "usage: %s [-v] [-g] [-d N [-t F] [-r R] [-f] [-b]] [-l state] [-p frame:keys]... "
+            "[-o file] [rom.32x]\n",
+            program);
+    fprintf(stderr, "without a ROM, the first .32x file beside the program is played\n");
+}
+
+static void cmdline_defaults(cmdline_t *cmd)
+{
+    cmd->check_frames = -1;
+    cmd->check_t = -1;
+    cmd->check_r = 1;
+    cmd->exact = false;
+    cmd->check_b = false;
+    cmd->state_path = nullptr;
+    cmd->record_path = nullptr;
+    cmd->scripted_count = 0;
+    cmd->rom_path = nullptr;
+}
+
+// One -p entry; 0 when its frame number does not scan or the table is full.
+static int add_scripted(cmdline_t *cmd, const char *text)
+{
+    int frame;
+    char letters[SCRIPTED_LETTERS_LIMIT + 1] = "";
+    if (sscanf(text, "%d:%15s", &frame, letters) < 1)
+        return 0;
+    if (cmd->scripted_count >= SCRIPTED_LIMIT)
+        return 0;
+    uint16_t mask = core_parse_buttons(letters);
+    cmd->scripted_frames[cmd->scripted_count] = frame;
+    cmd->scripted_buttons[cmd->scripted_count] = mask;
+    cmd->scripted_count++;
+    return 1;
+}
+
+// Applies one option; 0 on a usage error.
+static int apply_option(cmdline_t *cmd, int option, const char *arg)
+{
+    switch (option) {
+    case 'g': debug_capture_key = true; return 1;
+    case 'd': cmd->check_frames = atoi(arg); return 1;
+    case 't': cmd->check_t = atoi(arg); return 1;
+    case 'r': cmd->check_r = atoi(arg); return 1;
+    case 'f': cmd->exact = true; return 1;
+    case 'b': cmd->check_b = true; return 1;
+    case 'l': cmd->state_path = arg; return 1;
+    case 'o': cmd->record_path = arg; return 1;
+    case 'p': return add_scripted(cmd, arg);
+    default: return 0;   // '?': getopt has said what was wrong
+    }
+}
+
+cmdline_result cmdline_read(int argc, char **argv, cmdline_t *cmd)
+{
+    cmdline_defaults(cmd);
+    int option;
+    while ((option = getopt(argc, argv, OPTION_STRING)) != -1) {
+        if (option == 'v') {
+            printf("%s\n", PROGRAM_VERSION_LINE);
+            return CMDLINE_VERSION;
+        }
+        if (!apply_option(cmd, option, optarg)) {
+            cmdline_usage(argv[0]);
+            return CMDLINE_USAGE;
+        }
+    }
+    if (argc - optind > 1) {
+        cmdline_usage(argv[0]);
+        return CMDLINE_USAGE;
+    }
+    if (optind < argc)
+        cmd->rom_path = argv[optind];
+    return CMDLINE_GO;
+}
+
+uint16_t scripted_buttons_at(const cmdline_t *cmd, int frame, uint16_t previous)
+{
+    uint16_t mask = previous;
+    for (int i = 0; i < cmd->scripted_count; i++)
+        if (cmd->scripted_frames[i] == frame)
+            mask = cmd->scripted_buttons[i];
+    return mask;
+}

@@ -1,0 +1,122 @@
+// The crash report (see crash.h). The Linux handler runs in a process whose
+// state may be broken, so it only formats into a stack buffer and calls
+// write(); the executable's load address is looked up when the handler is
+// installed, never inside it.
+#include "shell/crash.h"
+
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <cstdio>
+#else
+#include <csignal>
+#include <link.h>
+#include <ucontext.h>
+#include <unistd.h>
+#endif
+
+static void append_text(char *out, int *n, const char *text)
+{
+    while (*text && *n < CRASH_LINE_LIMIT - 1)
+        out[(*n)++] = *text++;
+}
+
+// Lower-case hex, at least min_digits digits, as printf's "%0*llx" would.
+static void append_hex(char *out, int *n, unsigned long long value, int min_digits)
+{
+    char digits[16];
+    int count = 0;
+    do {
+        digits[count++] = "0123456789abcdef"[value & 0xF];
+        value >>= 4;
+    } while (value);
+    while (count < min_digits)
+        digits[count++] = '0';
+    while (count && *n < CRASH_LINE_LIMIT - 1)
+        out[(*n)++] = digits[--count];
+}
+
+int crash_format_line(char *out, unsigned long code, unsigned long long offset)
+{
+    int n = 0;
+    append_text(out, &n, "zelk crashed: exception ");
+    append_hex(out, &n, code, 8);
+    append_text(out, &n, " at zelk.exe+");
+    append_hex(out, &n, offset, 1);
+    append_text(out, &n, "\n");
+    out[n] = 0;
+    return n;
+}
+
+#ifdef _WIN32
+
+static LONG WINAPI report_crash(EXCEPTION_POINTERS *info)
+{
+    char line[CRASH_LINE_LIMIT];
+    unsigned long long base = (unsigned long long)(uintptr_t)GetModuleHandleA(nullptr);
+    unsigned long long at = (unsigned long long)(uintptr_t)info->ExceptionRecord->ExceptionAddress;
+    crash_format_line(line, (unsigned long)info->ExceptionRecord->ExceptionCode, at - base);
+    fputs(line, stderr);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void crash_install(void)
+{
+    SetUnhandledExceptionFilter(report_crash);
+}
+
+#else
+
+static const int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+static uintptr_t load_address;
+
+// The first object dl_iterate_phdr reports is the executable itself.
+static int note_load_address(struct dl_phdr_info *info, size_t, void *)
+{
+    load_address = (uintptr_t)info->dlpi_addr;
+    return 1;
+}
+
+// The faulting instruction: the saved program counter where the platform
+// exposes it (for SIGSEGV and SIGBUS si_addr is the data address instead).
+static uintptr_t fault_pc(const siginfo_t *info, void *context)
+{
+    const ucontext_t *uc = (const ucontext_t *)context;
+    (void)uc;
+    (void)info;
+#if defined(__x86_64__)
+    return (uintptr_t)uc->uc_mcontext.gregs[REG_RIP];
+#elif defined(__i386__)
+    return (uintptr_t)uc->uc_mcontext.gregs[REG_EIP];
+#elif defined(__aarch64__)
+    return (uintptr_t)uc->uc_mcontext.pc;
+#else
+    return (uintptr_t)info->si_addr;
+#endif
+}
+
+static void report_crash(int sig, siginfo_t *info, void *context)
+{
+    char line[CRASH_LINE_LIMIT];
+    int n = crash_format_line(line, (unsigned long)sig, (unsigned long long)(fault_pc(info, context) - load_address));
+    ssize_t written = write(STDERR_FILENO, line, (size_t)n);
+    (void)written;
+    // The handler was reset to the default on entry: raising again ends the
+    // process by this signal once the handler returns.
+    raise(sig);
+}
+
+void crash_install(void)
+{
+    dl_iterate_phdr(note_load_address, nullptr);
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_sigaction = report_crash;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int sig : CRASH_SIGNALS)
+        sigaction(sig, &action, nullptr);
+}
+
+#endif
