@@ -9,6 +9,7 @@ function(zelk_embed_shaders folder out_var files)
     COMMAND ${CMAKE_COMMAND} -DHEADER=${header} -DSOURCE=${source}
             "-DFILES=${files}" -P ${CMAKE_SOURCE_DIR}/cmake/embed_run.cmake
     DEPENDS ${files} ${CMAKE_SOURCE_DIR}/cmake/embed_run.cmake
+    VERBATIM
     COMMENT "Embedding ${folder} shaders")
   set(${out_var} ${source} PARENT_SCOPE)
 endfunction()
