@@ -1,0 +1,56 @@
+#!/bin/sh
+# Installs what is missing, then builds and runs the whole test suite twice:
+# once plainly and once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Tests run under a virtual X server, so both the offscreen GL tests and the
+# tests that open real windows work without a display. Exits non-zero when
+# anything fails to build or any test fails.
+#
+#   scripts/test.sh              both builds (build/ and build-asan/)
+#   ZELK_BUILD_DIR=dir           plain build folder (the sanitized one is dir-asan)
+#   ZELK_TEST_ONLY=plain|asan    run only one of the two
+set -u
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZELK_BUILD_DIR:-$root/build}"
+jobs="$(nproc)"
+
+# The GL driver, the X libraries and SDL keep allocations until the process
+# ends; leaks are still reported for everything else.
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_AUDIODRIVER=dummy
+
+"$root/scripts/setup.sh" || exit 1
+
+failed=0
+
+run_suite() {   # name build_dir cmake_args...
+    name="$1"; dir="$2"; shift 2
+    echo "=== $name build in $dir"
+    if ! cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null ||
+       ! cmake --build "$dir" -j "$jobs"; then
+        echo "=== $name build FAILED"
+        failed=1
+        return
+    fi
+    echo "=== $name tests"
+    if ! (cd "$dir" && xvfb-run -a -s "-screen 0 1920x1080x24" \
+            ctest --output-on-failure --timeout 900 -j "$jobs"); then
+        echo "=== $name tests FAILED"
+        failed=1
+    fi
+}
+
+only="${ZELK_TEST_ONLY:-}"
+if [ "$only" != "asan" ]; then
+    run_suite plain "$build" -DZELK_SANITIZE=OFF
+fi
+if [ "$only" != "plain" ]; then
+    run_suite sanitized "$build-asan" -DZELK_SANITIZE=ON
+fi
+
+if [ "$failed" -ne 0 ]; then
+    echo "=== FAILED"
+    exit 1
+fi
+echo "=== all tests passed"
