@@ -1,0 +1,175 @@
+// Polygon emission and depth sorting; see emit.h for the bucket rules.
+#include "hle/emit.h"
+#include "hle/options.h"
+#include "hle/scene_block.h"
+#include <cstdio>
+#include <cstring>
+
+hle_polygon_t hle_pool[HLE_POOL_SIZE];
+int32_t hle_pool_count;
+hle_bucket_t hle_buckets[HLE_BUCKETS][HLE_SH2S];
+
+constexpr int32_t NEAR_BUCKET_LIMIT = 0xFFFFF;
+constexpr int32_t MID_BUCKET_LIMIT = 0xFEFFFF;
+constexpr int32_t MID_BUCKET_BASE = 0x180;
+constexpr int32_t FAR_BUCKET_BASE = 0x980;
+constexpr int32_t THIRD_MULTIPLIER = 0x5555;    // the SH2's x/3 as x * 0x5555 >> 16
+constexpr int SHADE_STEPS_LOW = -4, SHADE_STEPS_HIGH = 3;
+
+void hle_emit_clear(void)
+{
+    for (int b = 0; b < HLE_BUCKETS; b++)
+        for (int c = 0; c < HLE_SH2S; c++) {
+            hle_buckets[b][c].counted = 0;
+            hle_buckets[b][c].total = 0;
+        }
+    hle_pool_count = 0;
+}
+
+// The facing tests' cross products; 1 when the polygon faces the camera.
+static int32_t integer_facing(const hle_vertex_t *c)
+{
+    const int16_t ax = (int16_t)(c[1].sx - c[0].sx), ay = (int16_t)(c[2].sy - c[1].sy);
+    const int16_t bx = (int16_t)(c[2].sx - c[1].sx), by = (int16_t)(c[0].sy - c[1].sy);
+    return hle_wrap((int64_t)ax * ay + (int64_t)bx * by);
+}
+
+static double exact_facing(const hle_vertex_t *c)
+{
+    const float ax = c[1].fx - c[0].fx, ay = c[2].fy - c[1].fy;
+    const float bx = c[2].fx - c[1].fx, by = c[0].fy - c[1].fy;
+    return (double)ax * ay + (double)bx * by;
+}
+
+// -1 drops the polygon, else its drawn_with.
+static int facing(const hle_vertex_t *c)
+{
+    int32_t a = integer_facing(c);
+    double b = exact_facing(c);
+    if (hle_scene_byte(HLE_SCENE_MIRROR)) {
+        a = hle_wrap(-(int64_t)a);
+        b = -b;
+    }
+    if (a <= 0 && !(b > 0)) return -1;
+    if (a > 0 && b > 0) return HLE_DRAWN_BOTH;
+    return a > 0 ? HLE_DRAWN_SH2_ONLY : HLE_DRAWN_EXACT_ONLY;
+}
+
+int32_t hle_polygon_depth(const hle_geometry_t *g, uint16_t flags, int n)
+{
+    const hle_vertex_t *c = g->corners + g->first_corner;
+    int32_t zmin = c[0].z, zmax = c[0].z;
+    int64_t sum = 0;
+    for (int i = 0; i < n; i++) {
+        if (c[i].z < zmin) zmin = c[i].z;
+        if (c[i].z > zmax) zmax = c[i].z;
+        sum += c[i].z;
+    }
+    const int mode = flags & HLE_FLAG_DEPTH_MODE;
+    switch (mode) {
+    case 0:
+        if (n == 4) return hle_wrap(sum) >> 2;
+        return hle_wrap(((int64_t)hle_wrap(sum) * THIRD_MULTIPLIER) >> 16);
+    case 2: return zmin;
+    case 4: return zmax;
+    case 6: return hle_wrap((int64_t)zmax + 0x180000);
+    case 8: return hle_wrap((int64_t)zmax + 0x100000);
+    case 10: return hle_wrap((int64_t)zmax + 0x240000);
+    default:
+        fprintf(stderr, "hle: depth mode %x\n", mode);
+        return zmax;
+    }
+}
+
+int hle_depth_bucket(int32_t depth)
+{
+    if (depth <= NEAR_BUCKET_LIMIT) return depth >> 11;
+    if (depth <= MID_BUCKET_LIMIT) return (depth >> 13) + MID_BUCKET_BASE;
+    return (int)(((int64_t)depth - HLE_GAME_DEPTH_LIMIT) >> 16) + FAR_BUCKET_BASE;
+}
+
+// Finds room for the polygon in the bucket table; -1 when it is dropped.
+static int place(int bucket, int cpu, int counted)
+{
+    const int limit = counted ? HLE_COUNTED_BUCKET_LIMIT : HLE_BUCKETS;
+    if (bucket < 0 || bucket >= limit) return -1;
+    if (!counted) {
+        hle_bucket_t &b = hle_buckets[bucket][cpu];
+        return b.total - b.counted < HLE_BUCKET_EXTENSION ? bucket : -1;
+    }
+    if (hle_buckets[bucket][cpu].counted < HLE_BUCKET_COUNTED) return bucket;
+    bucket++;
+    if (bucket < limit && hle_buckets[bucket][cpu].counted < HLE_BUCKET_COUNTED) return bucket;
+    return -1;
+}
+
+static uint16_t shaded_colour(const hle_geometry_t *g, uint16_t flags)
+{
+    uint16_t colour = g->colour;
+    if (flags & HLE_FLAG_NORMAL) {
+        const int32_t *m = g->matrix.m;
+        const int32_t shade = hle_wrap(((int64_t)m[4] * g->normal[0] + (int64_t)m[5] * g->normal[1] +
+                                        (int64_t)m[6] * g->normal[2]) >> 16);
+        // floor(-shade / 16384): the high half of -(shade << 18).
+        int32_t v = (int32_t)((-((int64_t)shade * (1 << 18))) >> 32);
+        if (v < SHADE_STEPS_LOW) v = SHADE_STEPS_LOW;
+        if (v > SHADE_STEPS_HIGH) v = SHADE_STEPS_HIGH;
+        colour = (uint16_t)(colour + v * 256);
+    }
+    return colour;
+}
+
+static void store(const hle_geometry_t *g, hle_polygon_t *p, uint16_t colour, int n, int drawn_with)
+{
+    const hle_vertex_t *c = g->corners + g->first_corner;
+    p->colour = (uint16_t)((colour & ~HLE_COLOUR_THREE_CORNERS) | (n == 3 ? HLE_COLOUR_THREE_CORNERS : 0));
+    p->corners = n;
+    p->drawn_with = drawn_with;
+    p->hud_anchor = 0;
+    for (int i = 0; i < HLE_MAX_CORNERS; i++) {
+        // A triangle's fourth corner repeats its third.
+        const hle_vertex_t &v = c[i < n ? i : n - 1];
+        p->x[i] = v.sx;
+        p->y[i] = v.sy;
+        p->fx[i] = v.fx;
+        p->fy[i] = v.fy;
+        p->depth[i] = (float)(v.zd * 16.0);
+    }
+}
+
+void hle_emit(hle_geometry_t *g, uint16_t flags, int n)
+{
+    int drawn_with = HLE_DRAWN_BOTH;
+    if (flags & HLE_FLAG_FACING) {
+        drawn_with = facing(g->corners + g->first_corner);
+        if (drawn_with < 0) return;
+    }
+    int counted = !g->polygon_far && drawn_with != HLE_DRAWN_EXACT_ONLY;
+    const int32_t depth = hle_polygon_depth(g, flags, n);
+    if (depth >= HLE_GAME_DEPTH_LIMIT) {
+        if (!hle_options.far_view || depth >= hle_options.far_view_limit) return;
+        counted = 0;
+    }
+    if (hle_pool_count >= HLE_POOL_SIZE) return;
+    const int cpu = g->cpu & 1;
+    const int bucket = place(hle_depth_bucket(depth), cpu, counted);
+    if (bucket < 0) return;
+    hle_bucket_t &b = hle_buckets[bucket][cpu];
+    b.entry[b.total++] = hle_pool_count;
+    if (counted) b.counted++;
+    store(g, &hle_pool[hle_pool_count++], shaded_colour(g, flags), n, drawn_with);
+    if (counted) g->budget_used += n == 3 ? HLE_TRIANGLE_BUDGET : HLE_QUAD_BUDGET;
+}
+
+int32_t hle_emit_output(hle_picture_t *picture)
+{
+    int32_t count = 0;
+    for (int bucket = HLE_BUCKET_LAST; bucket >= 0; bucket--)
+        for (int cpu = HLE_SH2S - 1; cpu >= 0; cpu--) {
+            const hle_bucket_t &b = hle_buckets[bucket][cpu];
+            for (int i = 0; i < b.total && count < HLE_MAX_POLYGONS; i++)
+                picture->polygons[count++] = hle_pool[b.entry[i]];
+        }
+    picture->polygon_count = count;
+    return count;
+}
