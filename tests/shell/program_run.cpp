@@ -1,0 +1,113 @@
+// Running the built program from tests (see program_run.h).
+#include "tests/shell/program_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string temp_folder_make(void)
+{
+    std::string pattern = (fs::temp_directory_path() / "zelk-test-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back(0);
+    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+void temp_folder_remove(const std::string &folder)
+{
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+std::string program_copy_into(const std::string &folder)
+{
+    std::string copy = folder + "/zelk";
+    std::error_code ec;
+    fs::copy_file(ZELK_BINARY, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "";
+    chmod(copy.c_str(), 0755);
+    return copy;
+}
+
+std::string file_text(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool file_exists(const std::string &path)
+{
+    return fs::exists(path);
+}
+
+// In the child: the folder, the captured streams, a headless environment.
+[[noreturn]] static void exec_child(const std::string &program, const std::vector<std::string> &args,
+                                    const std::string &folder, const std::string &out_path,
+                                    const std::string &err_path)
+{
+    if (chdir(folder.c_str()) != 0)
+        _exit(126);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0)
+        _exit(126);
+    dup2(out, 1);
+    dup2(err, 2);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+program_run_t program_run(const std::string &program, const std::vector<std::string> &args,
+                          const std::string &folder, int timeout_seconds)
+{
+    program_run_t run = {-1, 0, "", ""};
+    std::string capture = temp_folder_make();
+    std::string out_path = capture + "/out", err_path = capture + "/err";
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0)
+        exec_child(program, args, folder, out_path, err_path);
+    int wstatus = 0;
+    const int poll_ms = 10;
+    for (int waited = 0;; waited += poll_ms) {
+        pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 || waited >= timeout_seconds * 1000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            break;
+        }
+        usleep(poll_ms * 1000);
+    }
+    if (WIFEXITED(wstatus))
+        run.status = WEXITSTATUS(wstatus);
+    else if (WIFSIGNALED(wstatus))
+        run.signal = WTERMSIG(wstatus);
+    run.out = file_text(out_path);
+    run.err = file_text(err_path);
+    temp_folder_remove(capture);
+    return run;
+}

@@ -1,0 +1,33 @@
+// Running the built program from tests: a fresh temporary folder per test, a
+// copy of the program in it (so that "beside the program" is that folder and
+// the settings file it may write lands there), and a run that captures the
+// exit status and both output streams.
+//
+// Runs are made headless on purpose: DISPLAY and WAYLAND_DISPLAY are removed
+// and SDL gets its offscreen video and dummy audio drivers, so an error
+// message box cannot appear and wait for a click; the program's stderr line
+// is what the tests read.
+#pragma once
+#include <string>
+#include <vector>
+
+struct program_run_t {
+    int status;          // exit status, or -1 when ended by a signal
+    int signal;          // the ending signal, else 0
+    std::string out;     // everything written to standard output
+    std::string err;     // everything written to standard error
+};
+
+// A new empty folder under the system's temporary folder; "" on failure.
+std::string temp_folder_make(void);
+// Removes the folder and everything in it.
+void temp_folder_remove(const std::string &folder);
+// Copies the built program into folder; returns the copy's path, "" on failure.
+std::string program_copy_into(const std::string &folder);
+// Runs program with args (argv[0] is program) in folder; a run that has not
+// ended after timeout_seconds is killed and reported with that signal.
+program_run_t program_run(const std::string &program, const std::vector<std::string> &args,
+                          const std::string &folder, int timeout_seconds = 60);
+// The whole content of a file, "" when it cannot be read.
+std::string file_text(const std::string &path);
+bool file_exists(const std::string &path);
