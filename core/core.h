@@ -69,3 +69,44 @@ const uint8_t *core_rom(void);              // cartridge image as loaded
 uint32_t core_rom_size(void);
 int core_32x_present(void);                 // 1 once a 32X cartridge runs
 const uint16_t *core_32x_vdp_regs(void);    // 32X VDP registers, word numbers above
+
+// --- More memory and register views (the stand-in machine's memories) ----------
+// Same lifetime and byte order as above: valid for the whole run, changed while
+// frames run and by a state load; word arrays hold the words' values.
+constexpr int CORE_VDP_REGISTERS = 32;
+constexpr int CORE_CRAM_WORDS = 64;
+constexpr int CORE_VSRAM_WORDS = 64;
+constexpr uint32_t CORE_M68K_RAM_SIZE = 0x10000;
+constexpr uint32_t CORE_VRAM_SIZE = 0x10000;
+constexpr int CORE_MD_LINE_BYTES = 328;        // 8 border bytes, then pixel x at byte 8 + x
+constexpr int CORE_MD_LINE_BORDER = 8;
+constexpr int CORE_32X_PALETTE_WORDS = 256;
+constexpr int CORE_32X_SYS_REG_WORDS = 24;     // 68000 view of 0xA15100-0xA1512F
+// Mega Drive VDP register numbers read outside the core.
+constexpr int CORE_VDP_MODE2 = 1;              // bit 3: 240 visible lines
+constexpr int CORE_VDP_PLANE_B = 4;            // bits 0-2 x 0x2000: plane B name table
+constexpr int CORE_VDP_BACKDROP = 7;           // bits 0-5: backdrop CRAM index
+constexpr int CORE_VDP_HSCROLL = 13;           // bits 0-5 x 0x400: horizontal scroll table
+constexpr int CORE_VDP_PLANE_SIZE = 16;        // bits 0-1 width, 4-5 height (0: 32 cells, 1: 64, 3: 128)
+// More 32X VDP register word numbers.
+constexpr uint16_t CORE_32X_MODE_MASK = 0x0003;          // 0 blank, 1 packed, 2 direct, 3 run length
+constexpr uint16_t CORE_32X_PRIORITY_INVERT = 0x0080;    // bitmap-mode bit 7
+constexpr uint16_t CORE_32X_SCREEN_SHIFT_BIT = 0x0001;
+
+const uint8_t *core_m68k_ram(void);          // 68000 work RAM (0xFF0000), CORE_M68K_RAM_SIZE bytes
+const uint8_t *core_vdp_regs(void);          // CORE_VDP_REGISTERS bytes
+const uint8_t *core_vram(void);              // CORE_VRAM_SIZE bytes
+const uint16_t *core_vsram(void);            // CORE_VSRAM_WORDS words
+const uint16_t *core_cram(void);             // CORE_CRAM_WORDS words (----BBB-GGG-RRR-)
+const uint16_t *core_md_palette_rgb565(void); // the 64 CRAM entries as the picture shows them
+// The Mega Drive layer's CRAM index (low 6 bits) of every pixel of a row of
+// core_screen as last drawn, CORE_MD_LINE_BYTES bytes; null for a row outside
+// 0-239.
+const uint8_t *core_md_line(int row);
+const uint16_t *core_32x_sys_regs(void);     // word n is 68000 address 0xA15100 + 2n
+// Frame buffer 0 or 1 (CORE_FRAME_BUFFER_SIZE bytes). The 32X layer reads
+// index 0 past a buffer's end: nothing follows a buffer in these views.
+const uint8_t *core_32x_frame_buffer(int fb);
+// The frame buffer the processors reach at 0x04000000 now (the one not displayed).
+int core_32x_draw_buffer(void);
+const uint16_t *core_32x_palette(void);      // CORE_32X_PALETTE_WORDS words, BGR555 + priority bit 15

@@ -1,10 +1,17 @@
 // The stand-in machine's life cycle: loading the cartridge image, power-on
 // reset and the frame of 262 lines. A frame calls the machine's program once
-// per line and ends with the frame's sound handed to the adapter. The buses,
-// hooks and picture composition that the program acts through live in their
-// own modules beside this one.
+// per line, draws each visible line after the program's slice for it, hands
+// the 32X layer over at the end of the visible area (where a requested
+// frame-buffer flip also takes effect) and ends with the frame's sound handed
+// to the adapter. The buses, hooks and picture composition that the program
+// acts through live in their own modules beside this one.
 #include "core/machine.h"
 #include "core/core.h"
+#include "core/m68k.h"
+#include "core/md_picture.h"
+#include "core/vdp.h"
+#include "core/x32_memory.h"
+#include "core/x32_picture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,8 +23,9 @@ machine_t machine;
 void (*machine_program)(int line);
 int16_t core_mix_buffer[MACHINE_MIX_BYTES / 2];
 
-// Visible lines at power-on: the VDP starts in 224-line mode.
+// Visible lines: the VDP starts in 224-line mode; register 1 bit 3 asks for 240.
 static constexpr int POWER_ON_VISIBLE_LINES = 224;
+static constexpr int V30_VISIBLE_LINES = 240;
 
 int machine_load_rom(const char *path)
 {
@@ -45,7 +53,43 @@ void machine_reset(int sound_rate)
     memset(&machine.rom_size, 0, sizeof machine - offsetof(machine_t, rom_size));
     machine.rom_size = rom_size;
     machine.sound_rate = sound_rate;
+    // Between frames the machine stands in the last line of the vertical blank.
+    machine.line = MACHINE_LINES_PER_FRAME - 1;
+    machine.visible_lines = POWER_ON_VISIBLE_LINES;
+    m68k_sync_from_machine();
+    vdp_rebuild_palette();
+    md_clear_picture();
     emu_video_mode_change((CORE_SCREEN_ROWS - POWER_ON_VISIBLE_LINES) / 2, POWER_ON_VISIBLE_LINES);
+}
+
+int machine_mode_lines(void)
+{
+    return (machine.vdp_regs[VDP_REG_MODE2] & VDP_MODE2_V30) ? V30_VISIBLE_LINES : POWER_ON_VISIBLE_LINES;
+}
+
+int machine_in_visible_area(void)
+{
+    return machine.line < machine.visible_lines;
+}
+
+// The line count is taken once a frame, at its start, as the front end learns it.
+static void take_video_mode(void)
+{
+    int lines = machine_mode_lines();
+    if (lines == machine.visible_lines)
+        return;
+    machine.visible_lines = lines;
+    md_clear_picture();
+    emu_video_mode_change((CORE_SCREEN_ROWS - lines) / 2, lines);
+}
+
+void machine_rebuild(void)
+{
+    vdp_rebuild_palette();
+    int lines = machine_mode_lines();
+    machine.visible_lines = lines;
+    machine.line = MACHINE_LINES_PER_FRAME - 1;
+    emu_video_mode_change((CORE_SCREEN_ROWS - lines) / 2, lines);
 }
 
 // The sound of one frame: the machine has no sound chips, so it mixes silence,
@@ -66,10 +110,18 @@ static void end_frame_sound(void)
 void machine_run_frame(uint16_t buttons)
 {
     machine.buttons = buttons;
+    take_video_mode();
+    x32_frame_start();
     for (int line = 0; line < MACHINE_LINES_PER_FRAME; line++) {
         machine.line = line;
+        if (line == machine.visible_lines) {
+            x32_end_of_visible();
+            x32_apply_flip();
+        }
         if (machine_program)
             machine_program(line);
+        if (line < machine.visible_lines)
+            md_draw_line(line);
     }
     end_frame_sound();
     machine.frame++;

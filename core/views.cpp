@@ -2,9 +2,34 @@
 // core/ that watch the game; see core.h for their byte order and lifetime.
 #include "core/core.h"
 #include "core/machine.h"
+#include "core/x32_memory.h"
 
 const uint8_t *core_sdram(void) { return machine.sdram; }
 const uint8_t *core_rom(void) { return machine.rom; }
 uint32_t core_rom_size(void) { return machine.rom_size; }
 int core_32x_present(void) { return machine.rom_size != 0; }
 const uint16_t *core_32x_vdp_regs(void) { return machine.vdp32x_regs; }
+
+const uint8_t *core_m68k_ram(void) { return machine.m68k_ram; }
+const uint8_t *core_vdp_regs(void) { return machine.vdp_regs; }
+const uint8_t *core_vram(void) { return machine.vram; }
+const uint16_t *core_vsram(void) { return machine.vsram; }
+const uint16_t *core_cram(void) { return machine.cram; }
+const uint16_t *core_md_palette_rgb565(void) { return machine.cram565; }
+
+const uint8_t *core_md_line(int row)
+{
+    if (row < 0 || row >= MACHINE_SCREEN_ROWS)
+        return nullptr;
+    return machine.md_line[row];
+}
+
+const uint16_t *core_32x_sys_regs(void) { return machine.sys_regs; }
+
+const uint8_t *core_32x_frame_buffer(int fb)
+{
+    return machine.frame_buffer[fb & 1];
+}
+
+int core_32x_draw_buffer(void) { return x32_draw_buffer(); }
+const uint16_t *core_32x_palette(void) { return machine.palette; }
