@@ -14,8 +14,10 @@
 #include <SDL.h>
 
 #include "core/core.h"
+#include "picture/window.h"
 #include "shell/cmdline.h"
 #include "shell/crash.h"
+#include "shell/frame_loop.h"
 #include "shell/input_record.h"
 #include "shell/paths.h"
 #include "shell/rom_check.h"
@@ -30,7 +32,6 @@ static constexpr const char CANNOT_LOAD_TEXT[] = "Cannot load the ROM.";
 
 static cmdline_t cmd;                 // the command line, for the whole run
 static const char *rom_path;          // the operand or the ROM found beside the program
-static SDL_Window *main_window;       // the program's window once step 8 made it, else null
 
 static bool check_mode(void) { return cmd.check_frames >= 0; }
 
@@ -84,6 +85,36 @@ static void start_settings(void)
     detailed_opponents = 0;
 }
 
+// Step 6: controller buttons by position; per-monitor DPI on Windows.
+static void start_hints(void)
+{
+    SDL_SetHint("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", "0");
+    SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitorv2");
+    SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
+}
+
+// Step 7: check mode needs neither sound nor controllers.
+static int start_sdl(void)
+{
+    Uint32 systems = check_mode() ? SDL_INIT_VIDEO : SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
+    if (SDL_Init(systems) == 0)
+        return 1;
+    fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 0;
+}
+
+// Step 8 (the window is hidden in check mode), and the start of step 9: under
+// gamescope play mode is full screen from the start and stays so.
+static int start_window(void)
+{
+    if (!picture_start(check_mode()))
+        return 0;
+    under_gamescope = !check_mode() && gamescope_present();
+    if (under_gamescope)
+        set_fullscreen(main_window, 1);
+    return 1;
+}
+
 // Step 9: the core on the ROM, then in play mode the identity check. In check
 // mode the core's own "cannot load" line is the only message and any ROM runs.
 static int start_core(void)
@@ -127,11 +158,14 @@ int main(int argc, char *argv[])
     if (!start_rom(argv[0]))
         return 1;
     start_settings();
+    start_hints();
+    if (!start_sdl() || !start_window())
+        return 1;
     if (!start_core())
         return 1;
     if (check_mode())
         return run_check_mode();
     if (!start_record())
         return 1;
-    return 0;
+    return frame_loop_run(main_window);
 }
