@@ -71,12 +71,12 @@ TEST(CrashReport, FaultPrintsTheLineAndEndsBySignal)
     ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
     ASSERT_EQ(text.back(), '\n');
     unsigned long long offset = std::stoull(text.substr(prefix.size()), nullptr, 16);
-    // The faulting store is an instruction inside fault(), a few bytes past
+    // The faulting store is an instruction inside fault(), some bytes past
     // its start, whatever the address the program was loaded at.
     uintptr_t load = 0;
     dl_iterate_phdr(first_object, &load);
     unsigned long long start = (unsigned long long)((uintptr_t)&fault - load);
-    const unsigned long long fault_body_limit = 64;
+    const unsigned long long fault_body_limit = 256;   // with sanitizer checks too
     EXPECT_GE(offset, start);
     EXPECT_LT(offset, start + fault_body_limit);
 }
