@@ -76,6 +76,8 @@ TEST(Sh2FillRandom, NoWriteOutsideTheColumnsOrTheLines) {
     random_polygons_t gen;
     fill_image_t img;
     const int32_t wild_tops[] = {INT32_MIN, -70000, -32768, -1, 0};
+    int64_t total_written = 0;
+    int drawn = 0;
     for (int n = 0; n < 20000; n++) {
         hle_polygon_t p = gen.polygon();
         int32_t top, bottom;
@@ -92,7 +94,12 @@ TEST(Sh2FillRandom, NoWriteOutsideTheColumnsOrTheLines) {
         // Every changed byte was counted; a byte may be written more than once.
         ASSERT_LE(changed, written) << "polygon " << n;
         ASSERT_GE(written, 0);
+        total_written += written;
+        drawn += written > 0;
     }
+    // The mix must really draw: most near-screen polygons put pixels down.
+    EXPECT_GT(drawn, 3000);
+    EXPECT_GT(total_written, 1000000);
 }
 
 TEST(Sh2FillRandom, WideLimitsAndExtremeCornersFinish) {
