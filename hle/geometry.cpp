@@ -146,12 +146,14 @@ static void draw_polygon(hle_geometry_t *g, uint16_t flags)
 void hle_draw_model(hle_geometry_t *g, uint32_t model)
 {
     if (!hle_game_mapped(model) || g->budget_used >= g->budget_end) return;
-    int count = hle_game_read16u(model);
+    const int count = hle_game_read16u(model);
+    int used = count;
     if (count > HLE_MAX_VERTICES) {
         fprintf(stderr, "hle: model with %d vertices\n", count);
-        count = HLE_MAX_VERTICES;
+        used = HLE_MAX_VERTICES;
     }
-    transform_vertices(g, model, count);
+    transform_vertices(g, model, used);
+    // The polygons still follow all the model's vertices.
     uint32_t cursor = model + MODEL_VERTICES_AT + VERTEX_BYTES * (uint32_t)count;
     for (int i = 0; i < HLE_MAX_MODEL_POLYGONS && g->budget_used < g->budget_end; i++) {
         // Data running off the end of memory reads 0 forever: stop there.

@@ -1,0 +1,173 @@
+// The scene kit; see scene_kit.h.
+#include "support/scene_kit.h"
+#include "core/core.h"
+#include "core/machine.h"
+#include "hle/capture.h"
+#include "hle/options.h"
+#include "hle/matrix.h"
+#include <cmath>
+#include <cstring>
+
+static struct {
+    uint32_t offset;                // model start in the ROM
+    uint16_t vertices[3 * 1024 + 3];
+    int vertex_words;
+    uint16_t polygons[KIT_MAX_MODEL_WORDS];
+    int polygon_words;
+} model;
+
+void kit_rom16(uint32_t offset, uint16_t value)
+{
+    machine.rom[offset] = (uint8_t)(value >> 8);
+    machine.rom[offset + 1] = (uint8_t)value;
+}
+
+void kit_rom32(uint32_t offset, uint32_t value)
+{
+    kit_rom16(offset, (uint16_t)(value >> 16));
+    kit_rom16(offset + 2, (uint16_t)value);
+}
+
+void kit_sdram16(uint32_t offset, uint16_t value)
+{
+    machine.sdram[offset] = (uint8_t)(value >> 8);
+    machine.sdram[offset + 1] = (uint8_t)value;
+}
+
+uint32_t kit_rom_address(uint32_t offset) { return 0x02000000 + offset; }
+
+static void write_sine_table(void)
+{
+    for (int i = 0; i < 4096; i++) {
+        const double v = std::round(std::sin(i * 2.0 * M_PI / 4096.0) * 16384.0);
+        kit_rom16(HLE_SINE_TABLE + 2 * i, (uint16_t)(int16_t)v);
+    }
+}
+
+void kit_reset(void)
+{
+    memset(machine.rom, 0, KIT_ROM_SIZE);
+    machine.rom_size = KIT_ROM_SIZE;
+    memset(machine.sdram, 0, sizeof machine.sdram);
+    memset(machine.vdp32x_regs, 0, sizeof machine.vdp32x_regs);
+    write_sine_table();
+    hle_options = hle_options_t{0, HLE_FAR_VIEW_LIMIT_DEFAULT, HLE_FAR_VIEW_TILES_DEFAULT,
+                                HLE_SIDE_REACH_MIN, 0, 0, 0};
+    hle_reset();
+    hle_capture.shown_buffer = 0;       // the machine starts showing buffer 0
+    hle_capture.command = 0;
+    kit_scene_clear();
+}
+
+uint32_t kit_model_begin(uint32_t rom_offset)
+{
+    model.offset = rom_offset;
+    model.vertex_words = 0;
+    model.polygon_words = 0;
+    return kit_rom_address(rom_offset);
+}
+
+void kit_vertex(int16_t x, int16_t y, int16_t z)
+{
+    model.vertices[model.vertex_words++] = (uint16_t)x;
+    model.vertices[model.vertex_words++] = (uint16_t)y;
+    model.vertices[model.vertex_words++] = (uint16_t)z;
+}
+
+void kit_words(const uint16_t *words, int count)
+{
+    for (int i = 0; i < count; i++) model.polygons[model.polygon_words++] = words[i];
+}
+
+static uint16_t index_word(int v) { return (uint16_t)(v << 4); }
+
+void kit_quad(uint16_t flags, uint16_t colour, int a, int b, int c, int d)
+{
+    const uint16_t w[] = {(uint16_t)(flags & ~1u), (uint16_t)(colour & ~1u), index_word(a),
+                          index_word(b), index_word(c), index_word(d)};
+    kit_words(w, 6);
+}
+
+void kit_triangle(uint16_t flags, uint16_t colour, int a, int b, int c)
+{
+    const uint16_t w[] = {(uint16_t)(flags | 1u), (uint16_t)(colour | 1u), index_word(a),
+                          index_word(b), index_word(c)};
+    kit_words(w, 5);
+}
+
+uint32_t kit_model_end(void)
+{
+    uint32_t at = model.offset;
+    kit_rom16(at, (uint16_t)(model.vertex_words / 3));
+    kit_rom16(at + 2, (uint16_t)(model.vertex_words / 3));
+    at += 4;
+    for (int i = 0; i < model.vertex_words; i++, at += 2) kit_rom16(at, model.vertices[i]);
+    for (int i = 0; i < model.polygon_words; i++, at += 2) kit_rom16(at, model.polygons[i]);
+    kit_rom16(at, 0x0C00);
+    return at + 2;
+}
+
+void kit_scene_clear(void) { memset(machine.sdram + KIT_SCENE_SDRAM, 0, HLE_SCENE_BLOCK_BYTES); }
+
+void kit_scene16(int offset, uint16_t value) { kit_sdram16(KIT_SCENE_SDRAM + offset, value); }
+
+void kit_scene32(int offset, uint32_t value)
+{
+    kit_scene16(offset, (uint16_t)(value >> 16));
+    kit_scene16(offset + 2, (uint16_t)value);
+}
+
+void kit_record(int k, const kit_object &o)
+{
+    const int at = 0x100 + 20 * k;
+    const uint16_t words[] = {o.type, (uint16_t)o.x, (uint16_t)o.y, (uint16_t)o.z,
+                              (uint16_t)o.angle_x, (uint16_t)o.angle_y, (uint16_t)o.angle_z,
+                              (uint16_t)o.extra};
+    for (int i = 0; i < 8; i++) kit_scene16(at + 2 * i, words[i]);
+    kit_scene32(at + 16, o.model);
+}
+
+void kit_tiles(const uint32_t *models, int count)
+{
+    for (int i = 0; i < count; i++) kit_scene32(4 * i, models[i]);
+    kit_scene16(0x10E, (uint16_t)count);
+}
+
+void kit_focal(int16_t focal) { kit_scene16(0x0CE, (uint16_t)focal); }
+void kit_near(int16_t near_word) { kit_scene16(0x0CC, (uint16_t)near_word); }
+
+void kit_mirror(int on)
+{
+    machine.sdram[KIT_SCENE_SDRAM + 0x0D4] = on ? 1 : 0;
+}
+
+void kit_camera_at(int16_t x, int16_t y, int16_t z)
+{
+    kit_object camera{2, x, y, z, 0, 0, 0, 0, 0};
+    // Record 0's extra word is the tile count: keep what kit_tiles wrote.
+    camera.extra = (int16_t)((machine.sdram[KIT_SCENE_SDRAM + 0x10E] << 8) |
+                             machine.sdram[KIT_SCENE_SDRAM + 0x10F]);
+    kit_record(0, camera);
+    kit_focal(0x100);
+    kit_near(1);
+}
+
+const hle_picture_t *kit_capture(int command)
+{
+    hle_on_comm_write(0, 0x21, (uint32_t)command, 1);
+    hle_on_dreq_write(0x0600C9FE);
+    const int32_t latest = hle_capture.latest;
+    return latest >= 0 ? &hle_capture.frames[latest] : nullptr;
+}
+
+void kit_set_fb_select(int bit)
+{
+    machine.vdp32x_regs[CORE_32X_VDP_FB_CONTROL] = (uint16_t)(bit ? CORE_32X_FB_SELECT : 0);
+}
+
+const hle_picture_t *kit_finish_and_flip(void)
+{
+    hle_on_comm_write(1, 0x23, 1, 1);
+    kit_set_fb_select(!(machine.vdp32x_regs[CORE_32X_VDP_FB_CONTROL] & CORE_32X_FB_SELECT));
+    return hle_on_frame_end();
+}
