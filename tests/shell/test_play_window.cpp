@@ -1,0 +1,263 @@
+// Play mode end to end in a real window: the built program on a synthetic
+// cartridge that passes the identity check, under its own X server (xvfb-run,
+// 1600 x 900, no window manager, so the window appears exactly as created).
+// It is stopped with SIGTERM, which SDL turns into a quit request.
+//
+// The stand-in machine draws only the backdrop for a cartridge whose code it
+// does not know, so the program's own picture is black. To see where the
+// core's frame lands, a second run uses this test program itself as the
+// player (the same start-up functions and frame loop) with a machine program
+// that makes the backdrop red on the upper half of the lines and blue below.
+#include "shell/program_run.h"
+#include "support/rom_image.h"
+
+#include "core/core.h"
+#include "core/machine.h"
+#include "picture/placement.h"
+#include "picture/window.h"
+#include "shell/frame_loop.h"
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+static constexpr const char *CHILD_VARIABLE = "ZELK_PLAY_WINDOW_CHILD";
+static constexpr uint32_t ROM_SIZE = 0x10000;
+static constexpr int PLAY_SECONDS = 3;
+
+// A screenshot read from a binary PPM.
+struct shot_t {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t *at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+
+static shot_t read_ppm(const std::string &path)
+{
+    shot_t s;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return s;
+    int max = 0;
+    if (fscanf(f, "P6 %d %d %d", &s.w, &s.h, &max) == 3 && max == 255 && fgetc(f) != EOF) {
+        s.rgb.resize(static_cast<size_t>(s.w) * s.h * 3);
+        if (fread(s.rgb.data(), 1, s.rgb.size(), f) != s.rgb.size())
+            s.rgb.clear();
+    }
+    fclose(f);
+    if (s.rgb.empty())
+        s.w = s.h = 0;
+    return s;
+}
+
+static bool tools_present(void)
+{
+    return system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && "
+                   "command -v import >/dev/null") == 0;
+}
+
+// The script run inside xvfb-run: start the player, wait for its window,
+// let it play, take a picture of the window, stop it with SIGTERM and keep
+// its exit status. The player's streams go to out.txt and err.txt.
+static std::string play_script(const std::string &player)
+{
+    return "export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy\n" + player +
+           " > out.txt 2> err.txt &\n"
+           "pid=$!\n"
+           "id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zelkmere' | head -1)\n"
+           "sleep " + std::to_string(PLAY_SECONDS) + "\n"
+           "[ -n \"$id\" ] && xdotool getwindowgeometry \"$id\" > geometry.txt\n"
+           "[ -n \"$id\" ] && import -depth 8 -window \"$id\" shot.ppm\n"
+           "kill -TERM $pid\n"
+           "wait $pid\n"
+           "echo $? > status.txt\n";
+}
+
+class PlayWindow : public testing::Test {
+protected:
+    std::string folder;
+    void SetUp() override
+    {
+        if (getenv(CHILD_VARIABLE))
+            return;
+        if (!tools_present())
+            GTEST_SKIP() << "xvfb-run, xdotool or import missing";
+        folder = temp_folder_make();
+        ASSERT_FALSE(folder.empty());
+        ASSERT_TRUE(rom_image_write_supported(path("game.32x").c_str(), ROM_SIZE));
+    }
+    void TearDown() override
+    {
+        if (!folder.empty() && !getenv("ZELK_KEEP_TEST_FOLDER"))
+            temp_folder_remove(folder);
+    }
+    std::string path(const char *name) const { return folder + "/" + name; }
+    void write_file(const char *name, const std::string &text) const
+    {
+        FILE *f = fopen(path(name).c_str(), "w");
+        ASSERT_TRUE(f);
+        fputs(text.c_str(), f);
+        fclose(f);
+    }
+    // Runs the player through the script under a fresh X server.
+    void play(const std::string &player)
+    {
+        write_file("play.sh", play_script(player));
+        program_run_t run = program_run("/usr/bin/xvfb-run",
+                                        {"-a", "-s", "-screen 0 1600x900x24", "/bin/sh", "play.sh"}, folder, 120);
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+};
+
+// Lines the loop prints on standard output, in order.
+static void expect_play_output(const std::string &out)
+{
+    // The test program's own run prints its test banner first.
+    size_t opengl = out.find("OpenGL: ");
+    EXPECT_TRUE(opengl == 0 || (opengl != std::string::npos && out[opengl - 1] == '\n')) << out;
+    size_t display = out.find("\ndisplay ");
+    ASSERT_NE(display, std::string::npos) << out;
+    EXPECT_NE(out.find(" Hz: ", display), std::string::npos) << out;
+    EXPECT_NE(out.find(", emulating at ", display), std::string::npos) << out;
+    size_t vsyncs = out.find(" vsyncs, ");
+    ASSERT_NE(vsyncs, std::string::npos) << out;
+    EXPECT_NE(out.find(" frames emulated; vsync interval ", vsyncs), std::string::npos) << out;
+    EXPECT_NE(out.find("\nper vsync: emulate ", vsyncs), std::string::npos) << out;
+    EXPECT_NE(out.find("missed after 0/1/2+ frames emulated: ", vsyncs), std::string::npos) << out;
+    long refreshes = 0, frames = 0;
+    size_t line_start = out.rfind('\n', vsyncs) + 1;
+    ASSERT_EQ(sscanf(out.c_str() + line_start, "%ld vsyncs, %ld frames emulated", &refreshes, &frames), 2);
+    EXPECT_GT(refreshes, WARM_UP_REFRESHES);
+    // A few seconds at the console's rate: frames ran, and never more than
+    // four per refresh.
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames, 4 * refreshes);
+}
+
+TEST_F(PlayWindow, ProgramPlaysUntilSigterm)
+{
+    if (getenv(CHILD_VARIABLE))
+        GTEST_SKIP() << "child run";
+    std::string zelk = program_copy_into(folder);
+    ASSERT_FALSE(zelk.empty());
+    play("./zelk game.32x");
+    EXPECT_EQ(file_text(path("status.txt")), "0\n");
+    expect_play_output(file_text(path("out.txt")));
+    // 16:9 by default: the window is 1196 x 672, and the first refresh says so.
+    EXPECT_EQ(file_text(path("err.txt")), "picture 1196x672 (window 1196x672, desktop 1600x900, fullscreen no)\n");
+    EXPECT_NE(file_text(path("geometry.txt")).find("Geometry: 1196x672"), std::string::npos);
+    // The settings file was written with the defaults at start-up.
+    EXPECT_EQ(file_text(path("zelk.ini")).rfind("; zelk settings", 0), 0u);
+    // The stand-in's frame of a cartridge it runs no code for is the black
+    // backdrop, and the bars around it are black too.
+    shot_t shot = read_ppm(path("shot.ppm"));
+    ASSERT_EQ(shot.w, 1196);
+    ASSERT_EQ(shot.h, 672);
+    int lit = 0;
+    for (uint8_t v : shot.rgb)
+        lit += v != 0;
+    EXPECT_EQ(lit, 0);
+}
+
+// --- The painted run ---------------------------------------------------------
+// The machine program runs before each line is drawn: the backdrop colour
+// (entry 0 of the machine's converted colours) is red for lines 0 to 111 and
+// blue from line 112 on.
+static void paint_lines(int line)
+{
+    machine.cram565[0] = line < 112 ? 0xF800 : 0x001F;
+}
+
+// The player of the painted run: the program's own start-up steps for play
+// mode without a settings file, then the frame loop; ends the process.
+[[noreturn]] static void play_painted(void)
+{
+    view = VIEW_SIDE_BY_SIDE;
+    widescreen = 1;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !picture_start(0) || core_init("game.32x", 48000) != 0)
+        exit(1);
+    machine_program = paint_lines;
+    exit(frame_loop_run(main_window));
+}
+
+enum colour_t { BLACK, RED, BLUE, OTHER };
+
+static colour_t colour_at(const shot_t &s, int x, int y)
+{
+    const uint8_t *p = s.at(x, y);
+    if (p[0] < 8 && p[1] < 8 && p[2] < 8)
+        return BLACK;
+    if (p[0] > 247 && p[1] < 8 && p[2] < 8)
+        return RED;
+    if (p[0] < 8 && p[1] < 8 && p[2] > 247)
+        return BLUE;
+    return OTHER;
+}
+
+TEST_F(PlayWindow, CoreFramePlacedInTheWindow)
+{
+    if (getenv(CHILD_VARIABLE))
+        play_painted();
+    std::string self = std::string("/proc/") + std::to_string(getpid()) + "/exe";
+    char test_program[4096] = {};
+    ASSERT_GT(readlink(self.c_str(), test_program, sizeof test_program - 1), 0);
+    play(std::string(CHILD_VARIABLE) + "=1 " + test_program +
+         " --gtest_filter=PlayWindow.CoreFramePlacedInTheWindow");
+    EXPECT_EQ(file_text(path("status.txt")), "0\n") << file_text(path("err.txt"));
+    expect_play_output(file_text(path("out.txt")));
+    shot_t shot = read_ppm(path("shot.ppm"));
+    ASSERT_EQ(shot.w, 1196);
+    ASSERT_EQ(shot.h, 672);
+    // View 2 in 1196 x 672: the left 598 x 672 holds the core's frame at
+    // 320 x 32/35 / 224 = 1.30612: 598 wide, round(457.8) = 458 high, 107 from
+    // the top. The right 598 x 672 holds the 16:9 picture (still the core's
+    // frame until the composite lands) at 1.77959: 598 x round(336.03) = 336,
+    // 168 from the top, at column 598. Row 112 of 224 splits red from blue.
+    struct area_t {
+        int x, y, w, h;
+    };
+    const area_t areas[] = {{0, 107, 598, 458}, {598, 168, 598, 336}};
+    std::vector<colour_t> want(static_cast<size_t>(shot.w) * shot.h, BLACK);
+    for (const area_t &a : areas)
+        for (int y = a.y; y < a.y + a.h; y++)
+            for (int x = a.x; x < a.x + a.w; x++)
+                want[static_cast<size_t>(y) * shot.w + x] = (y - a.y) * 224 / a.h < 112 ? RED : BLUE;
+    int wrong = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < shot.h; y++)
+        for (int x = 0; x < shot.w; x++)
+            if (colour_at(shot, x, y) != want[static_cast<size_t>(y) * shot.w + x]) {
+                // Rows where the picture's halves meet may sample either side.
+                bool seam = false;
+                for (const area_t &a : areas)
+                    seam |= x >= a.x && x < a.x + a.w && std::abs(y - (a.y + a.h / 2)) <= 1;
+                if (seam)
+                    continue;
+                if (wrong++ == 0) {
+                    first_x = x;
+                    first_y = y;
+                }
+            }
+    EXPECT_EQ(wrong, 0) << "first at " << first_x << "," << first_y;
+}
+
+TEST_F(PlayWindow, NoGlContextEndsWithStatusOne)
+{
+    if (getenv(CHILD_VARIABLE))
+        GTEST_SKIP() << "child run";
+    // A driver held to OpenGL 3.0 cannot give a 3.3 core context.
+    std::string zelk = program_copy_into(folder);
+    ASSERT_FALSE(zelk.empty());
+    program_run_t run = program_run("/bin/sh", {"-c", "MESA_GL_VERSION_OVERRIDE=3.0 exec ./zelk game.32x"}, folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("window/GL context: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+}
