@@ -40,7 +40,8 @@ void make_polygon(hle_polygon_t* p, std::mt19937& rng, int size) {
     std::uniform_int_distribution<int> chance(0, 99);
     int x = cx(rng), y = cy(rng);
     int half = size / 2 > 0 ? size / 2 : 1;
-    const int dx[4] = {-half, half, half, -half}, dy[4] = {half / 2, half / 2, -half / 2, -half / 2};
+    const int dx[4] = {-half, half, half, -half};
+    const int dy[4] = {half / 2, half / 2, -half / 2, -half / 2};
     *p = hle_polygon_t{};
     p->corners = chance(rng) < 20 ? 3 : 4;
     for (int i = 0; i < 4; i++) {
@@ -79,10 +80,11 @@ void BM_FillRacePicture(benchmark::State& state) {
         benchmark::DoNotOptimize(race_image);
         benchmark::ClobberMemory();
     }
-    state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate);
-    state.counters["polygons"] = benchmark::Counter(static_cast<double>(polygons), benchmark::Counter::kIsRate);
+    using benchmark::Counter;
+    state.counters["pixels"] = Counter(static_cast<double>(pixels), Counter::kIsRate);
+    state.counters["polygons"] = Counter(static_cast<double>(polygons), Counter::kIsRate);
     state.counters["pixels_per_picture"] =
-        benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+        Counter(static_cast<double>(pixels), Counter::kAvgIterations);
 }
 
 }  // namespace

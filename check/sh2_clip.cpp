@@ -13,15 +13,8 @@
 
 // Edges at least this long (as a negative difference) take the division.
 constexpr int32_t SH2_LONG_EDGE = -256;
-// Numerator of the SH2's reciprocal table: 1.0 in 2.14 fixed point.
-constexpr int32_t SH2_RECIPROCAL_ONE = 16384;
 // The reciprocal the SH2 uses for a zero-length edge.
 constexpr int32_t SH2_RECIPROCAL_OF_ZERO = 0x7FFF;
-// Positions in the crossing product are 16.16 fixed point.
-constexpr int64_t SH2_FIXED_ONE = 65536;
-
-static int32_t cut16(int64_t v) { return static_cast<int16_t>(v); }
-static int32_t wrap32(int64_t v) { return static_cast<int32_t>(v); }
 
 int32_t sh2_side_code(int32_t x) {
     if (x < 0) return SH2_SIDE_LEFT;
@@ -44,19 +37,20 @@ int sh2_chain_insert_front(sh2_chain_t* chain, sh2_point_t point) {
 }
 
 int32_t sh2_edge_crossing(int32_t u_a, int32_t v_a, int32_t u_b, int32_t v_b, int32_t c) {
-    int32_t du = wrap32(static_cast<int64_t>(u_a) - u_b);
-    int32_t dv = cut16(static_cast<int64_t>(v_a) - v_b);
+    int32_t du = sh2_wrap32(static_cast<int64_t>(u_a) - u_b);
+    int32_t dv = sh2_cut16(static_cast<int64_t>(v_a) - v_b);
     int32_t t;
     if (du <= SH2_LONG_EDGE) {
         // Both factors are 16-bit, so the product fits; du is never -1 here.
-        t = dv * cut16(static_cast<int64_t>(c) - u_a) / du;
+        t = dv * sh2_cut16(static_cast<int64_t>(c) - u_a) / du;
     } else {
-        int32_t r = (du == 0) ? SH2_RECIPROCAL_OF_ZERO : cut16(SH2_RECIPROCAL_ONE / du);
-        int32_t s = wrap32(static_cast<int64_t>(r) * dv * 4);
-        int32_t along = wrap32(wrap32(static_cast<int64_t>(c) - u_a) * SH2_FIXED_ONE);
+        int32_t r = (du == 0) ? SH2_RECIPROCAL_OF_ZERO : sh2_cut16(SH2_RECIPROCAL_ONE / du);
+        int32_t s = sh2_wrap32(static_cast<int64_t>(r) * dv * SH2_RECIPROCAL_TO_FIXED);
+        int64_t offset = sh2_wrap32(static_cast<int64_t>(c) - u_a);
+        int32_t along = sh2_wrap32(offset * (int64_t{1} << SH2_FIXED_SHIFT));
         t = static_cast<int32_t>((static_cast<int64_t>(along) * s) >> 32);
     }
-    return cut16(static_cast<int64_t>(v_a) + t);
+    return sh2_cut16(static_cast<int64_t>(v_a) + t);
 }
 
 // Crossing with a line: the base is the point higher up; on a tie the later
@@ -99,7 +93,8 @@ void chain_clipped_vertically(const sh2_point_t points[4], int32_t start, int32_
     // Each corner is visited at most once more, even for an end never reached.
     for (int32_t visited = 0; visited < 4; visited++) {
         if (points[i].y > view_bottom_line) {
-            sh2_chain_append(out, crossing_with_line(points[previous], points[i], view_bottom_line));
+            sh2_point_t cut = crossing_with_line(points[previous], points[i], view_bottom_line);
+            sh2_chain_append(out, cut);
             return;
         }
         sh2_chain_append(out, points[i]);

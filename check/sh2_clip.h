@@ -11,6 +11,18 @@
 #pragma once
 #include <cstdint>
 
+// The SH2's arithmetic, shared by the clippers and the edge walkers.
+// Reciprocals are 16384 / d (1.0 in 2.14 fixed point) cut to 16 bits;
+// positions along an edge are 16.16 fixed point.
+constexpr int32_t SH2_RECIPROCAL_ONE = 16384;
+constexpr int32_t SH2_FIXED_SHIFT = 16;
+// A reciprocal times a difference, times this, is a 16.16 step.
+constexpr int32_t SH2_RECIPROCAL_TO_FIXED = 4;
+// A value cut to the SH2's 16-bit registers, sign-extended.
+inline int32_t sh2_cut16(int64_t v) { return static_cast<int16_t>(v); }
+// A product or sum kept to 32 bits, wrapping as the SH2's registers do.
+inline int32_t sh2_wrap32(int64_t v) { return static_cast<int32_t>(v); }
+
 struct sh2_point_t {
     int32_t x;
     int32_t y;

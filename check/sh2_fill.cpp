@@ -22,14 +22,8 @@
 // brought to its ends (no image has lines there).
 constexpr int32_t SH2_LINE_MIN = INT16_MIN;
 constexpr int32_t SH2_LINE_MAX = INT16_MAX;
-// Numerator of the SH2's reciprocal of an edge's height (1.0 in 2.14).
-constexpr int32_t SH2_RECIPROCAL_ONE = 16384;
-// Edge positions are 16.16 fixed point; the first segment starts half in.
-constexpr int32_t SH2_FIXED_SHIFT = 16;
+// The first segment of a chain starts half a pixel in (16.16).
 constexpr int64_t SH2_HALF_PIXEL = 0x8000;
-
-static int32_t cut16(int64_t v) { return static_cast<int16_t>(v); }
-static int32_t wrap32(int64_t v) { return static_cast<int32_t>(v); }
 
 static int32_t clamp_line(int32_t line) {
     if (line < SH2_LINE_MIN) return SH2_LINE_MIN;
@@ -51,8 +45,8 @@ static int place_corners(const hle_polygon_t* polygon, sh2_point_t p[4]) {
     if (corners < 1) return 0;
     for (int32_t i = 0; i < 4; i++) {
         int32_t c = i < corners ? i : corners - 1;
-        p[i].x = cut16(static_cast<int32_t>(polygon->x[c]) + SH2_CENTRE_X);
-        p[i].y = cut16(SH2_CENTRE_Y - static_cast<int32_t>(polygon->y[c]));
+        p[i].x = sh2_cut16(static_cast<int32_t>(polygon->x[c]) + SH2_CENTRE_X);
+        p[i].y = sh2_cut16(SH2_CENTRE_Y - static_cast<int32_t>(polygon->y[c]));
     }
     return 1;
 }
@@ -162,10 +156,11 @@ static sh2_walk_t walker_seek(sh2_walker_t* w, int first_segment) {
     sh2_point_t p0 = c->points[w->index - 1];
     sh2_point_t p1 = c->points[w->index];
     if (p1.y < p0.y) return SH2_WALK_UP;
-    int32_t reciprocal = cut16(SH2_RECIPROCAL_ONE / (p0.y - p1.y));
-    w->slope = wrap32(static_cast<int64_t>(reciprocal) * cut16(p0.x - p1.x) * 4);
+    int32_t reciprocal = sh2_cut16(SH2_RECIPROCAL_ONE / (p0.y - p1.y));
+    w->slope = sh2_wrap32(static_cast<int64_t>(reciprocal) * sh2_cut16(p0.x - p1.x) *
+                          SH2_RECIPROCAL_TO_FIXED);
     w->lines_left = p1.y - p0.y;
-    w->x = wrap32(static_cast<int64_t>(p0.x) * (int64_t{1} << SH2_FIXED_SHIFT) +
+    w->x = sh2_wrap32(static_cast<int64_t>(p0.x) * (int64_t{1} << SH2_FIXED_SHIFT) +
                   (first_segment ? SH2_HALF_PIXEL : 0));
     return SH2_WALK_SEGMENT;
 }
@@ -182,7 +177,7 @@ static sh2_walk_t walker_advance(sh2_walker_t* w) {
 }
 
 static void walker_step(sh2_walker_t* w) {
-    w->x = wrap32(static_cast<int64_t>(w->x) + w->slope);
+    w->x = sh2_wrap32(static_cast<int64_t>(w->x) + w->slope);
     w->lines_left--;
 }
 
@@ -210,7 +205,8 @@ static int32_t walk_and_fill(uint8_t* image, const sh2_chain_t* c1, const sh2_ch
             sh2_walk_t next = walker_advance(left);
             if (next == SH2_WALK_TERMINATOR) {
                 walker_step(right);
-                written += draw_span(image, line, column_of(left), column_of(right), index, dithered);
+                written += draw_span(image, line, column_of(left), column_of(right), index,
+                                     dithered);
                 break;
             }
             if (next == SH2_WALK_UP) break;

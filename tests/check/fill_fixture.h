@@ -31,7 +31,8 @@ struct screen_point_t {
     int X, Y;
 };
 
-inline hle_polygon_t polygon_from_screen(std::vector<screen_point_t> points, uint16_t colour = 0x0100,
+inline hle_polygon_t polygon_from_screen(std::vector<screen_point_t> points,
+                                         uint16_t colour = 0x0100,
                                          int32_t drawn_with = HLE_DRAWN_BOTH) {
     hle_polygon_t p{};
     p.colour = colour;

@@ -218,4 +218,28 @@ TEST_F(Sh2Fill, QuadClippedAtBothSides) {
                        "0-319", "31-319", "63-279", "95-239", "127-199", "159-160", ""}));
 }
 
+// A bow-tie whose chain 1 turns up: (10,0) (20,8) (14,4) (12,10). Chain 2
+// (10,0)-(12,10): h 10, slope -1638 * -2 * 4 = 13104; chain 1 (10,0)-(20,8):
+// h 8, slope -2048 * -10 * 4 = 81920 (1.25). Equal starts and chain 2's
+// slope is not greater, so chain 2 is left. Lines 0-7: left 10.5 + 0.2k,
+// right 10.5 + 1.25k. After line 7 the right chain's next segment goes up:
+// the polygon ends without a span on line 8.
+TEST_F(Sh2Fill, RightChainTurningUpEndsWithoutAFurtherSpan) {
+    fill(polygon_from_screen({{10, 0}, {20, 8}, {14, 4}, {12, 10}}));
+    EXPECT_EQ(picture_runs(img, 0, 9),
+              (lines_t{"10-10", "10-11", "10-13", "11-14", "11-15", "11-16", "11-18", "11-19",
+                       "", ""}));
+}
+
+// Its mirror (20,0) (10,8) (16,4) (18,10): chain 1 (slope -1.25) is now left
+// since chain 2's slope (-13104) is greater. Left 20.5 - 1.25k, right
+// 20.5 - 0.2k. After line 7 the left chain turns up: that ends the polygon
+// too, without the extra span a left chain's end gets.
+TEST_F(Sh2Fill, LeftChainTurningUpEndsWithoutAFurtherSpan) {
+    fill(polygon_from_screen({{20, 0}, {10, 8}, {16, 4}, {18, 10}}));
+    EXPECT_EQ(picture_runs(img, 0, 9),
+              (lines_t{"20-20", "19-20", "18-20", "16-19", "15-19", "14-19", "13-19", "11-19",
+                       "", ""}));
+}
+
 }  // namespace
