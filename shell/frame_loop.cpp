@@ -6,6 +6,7 @@
 #include "shell/frame_loop.h"
 
 #include "core/core.h"
+#include "hle/options.h"
 #include "picture/core_frame.h"
 #include "picture/gl_functions.h"
 #include "picture/placement.h"
@@ -157,7 +158,8 @@ static void emulate(int frames)
     }
 }
 
-// The side reach the scene builder was last given (its own start value).
+// A wider picture needs the scene builder to reach further to the sides;
+// reach_set is the value it was last given (its own start value).
 static void set_side_reach(int added)
 {
     static int reach_set = SIDE_REACH_MINIMUM;
@@ -165,7 +167,7 @@ static void set_side_reach(int added)
     if (reach == reach_set)
         return;
     reach_set = reach;
-    // hle_set_side_reach(reach) joins here.
+    hle_set_side_reach(reach);
 }
 
 // Until the composite lands, views 0 and 2 show the core's frame in the
