@@ -1,0 +1,86 @@
+// The scene block and the ROM are the game's data and may be anything: random
+// blocks, random models and random tables must build without reading or
+// writing outside any buffer (the sanitizer build checks that) and without
+// endless loops, and the picture must stay well formed.
+#include <gtest/gtest.h>
+#include <random>
+#include "support/scene_kit.h"
+#include "core/machine.h"
+#include "hle/capture.h"
+#include "hle/options.h"
+
+namespace {
+
+constexpr uint32_t RANDOM_ROM_AREA = 0x40000;      // models and the sine table live here
+constexpr int ROUNDS = 60;
+
+// An address the builder will follow: mostly into the random ROM area or
+// SDRAM, sometimes anything at all.
+uint32_t random_address(std::mt19937 &rng)
+{
+    switch (rng() % 4) {
+    case 0: return 0x02000000 + (rng() % RANDOM_ROM_AREA);
+    case 1: return 0x06000000 + (rng() % 0x40000);
+    case 2: return 0x22000000 + 0x25B00 + (rng() % 0x200);
+    default: return (uint32_t)rng();
+    }
+}
+
+void randomise(std::mt19937 &rng)
+{
+    for (uint32_t i = 0; i < RANDOM_ROM_AREA; i++) machine.rom[i] = (uint8_t)rng();
+    for (uint32_t i = 0x25B00; i < 0x28000; i++) machine.rom[i] = (uint8_t)rng();
+    for (uint32_t i = 0x158E0; i < 0x15900; i++) machine.rom[i] = (uint8_t)rng();
+    for (uint32_t i = 0; i < sizeof machine.sdram; i++) machine.sdram[i] = (uint8_t)rng();
+    for (int k = 0; k < 64; k++) kit_scene32(4 * k, random_address(rng));
+    for (int k = 0; k < 115; k++) kit_scene32(0x100 + 20 * k + 16, random_address(rng));
+    // Small type words so that objects are placed and drawn, not just skipped.
+    for (int k = 0; k < 115; k++) kit_scene16(0x100 + 20 * k, (uint16_t)(rng() % 4));
+    kit_scene16(0x10E, (uint16_t)(rng() % 2 ? rng() % 80 : rng()));
+    hle_options.far_view = rng() % 2;
+    hle_options.detailed_opponents = rng() % 2;
+    hle_options.near_limit = rng() % 2;
+}
+
+TEST(Robustness, RandomScenesAndRomsBuildWellFormedPictures)
+{
+    kit_reset();
+    std::mt19937 rng(20261214);
+    testing::internal::CaptureStderr();          // oversized models report themselves
+    for (int round = 0; round < ROUNDS; round++) {
+        randomise(rng);
+        const hle_picture_t *p = kit_capture(rng() % 2 ? 2 : 5);
+        if (!p) continue;
+        ASSERT_GE(p->polygon_count, 0);
+        ASSERT_LE(p->polygon_count, HLE_MAX_POLYGONS);
+        ASSERT_EQ(p->hud_from, p->polygon_count);
+        for (int i = 0; i < p->polygon_count; i++) {
+            const hle_polygon_t &q = p->polygons[i];
+            ASSERT_TRUE(q.corners == 3 || q.corners == 4);
+            ASSERT_EQ((q.colour & 1) != 0, q.corners == 3);
+            ASSERT_GE(q.drawn_with, 0);
+            ASSERT_LE(q.drawn_with, 2);
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    kit_reset();
+}
+
+TEST(Robustness, ModelsWithoutAnEndMarkStop)
+{
+    // A model whose polygons never end (every flags word a quad) must stop:
+    // at the end of mapped memory or after the polygon cap.
+    kit_reset();
+    kit_camera_at(0, 0, 0);
+    kit_record(59, {1, 0, 0, 0x40, 0, 0, 0, 0x100, 0x02000000 + KIT_ROM_SIZE - 0x100});
+    for (uint32_t i = KIT_ROM_SIZE - 0x100; i < KIT_ROM_SIZE; i += 2) kit_rom16(i, 0x0000);
+    kit_rom16(KIT_ROM_SIZE - 0x100, 1);           // one vertex, then zeros to the end
+    EXPECT_NE(kit_capture(2), nullptr);
+    // The same model in SDRAM, whose end is followed by unmapped space.
+    for (uint32_t i = 0x3F000; i < 0x40000; i += 2) kit_sdram16(i, 0);
+    kit_sdram16(0x3F000, 1);
+    kit_record(59, {1, 0, 0, 0x40, 0, 0, 0, 0x100, 0x0603F000});
+    EXPECT_NE(kit_capture(2), nullptr);
+}
+
+} // namespace
