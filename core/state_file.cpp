@@ -1,5 +1,286 @@
-// The machine's state file. Not written yet: saving and loading fail cleanly.
+// The machine's state file: writing it atomically and reading it with every
+// check before anything is applied. Layout and chunk contents: state_chunks.h.
+//
+// Saving writes a temporary file beside the target ("<path>.XXXXXX"), flushes
+// it to disk and renames it over the target only when every write and the
+// close succeeded, so a failed save never destroys the previous one.
+// Loading reads and checks the whole file into the staging image (which starts
+// as a copy of the running machine, so a short chunk keeps the rest of its
+// memory as it was) and applies it to the machine only when the file is valid.
+// A path ending in ".gz" (any case) is a gzip stream, written at level 9.
+//
+// Messages go to lprintf with the machine's frame and line as a prefix, e.g.
+// "00012:261: load_state @ 8: bad header\n".
+#include "core/core.h"
 #include "core/machine.h"
+#include "core/state_chunks.h"
 
-int machine_save_state(const char *) { return 0; }
-int machine_load_state(const char *) { return 0; }
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+static constexpr char MAGIC[] = "PicoSEXT";
+static constexpr char MAGIC_CD[] = "PicoSMCD";
+static constexpr int MAGIC_BYTES = 8;
+static constexpr int PATH_LIMIT = 1024;
+static constexpr char TEMP_SUFFIX[] = ".XXXXXX";
+static constexpr size_t SKIP_BUFFER = 4096;
+
+// One open state stream, plain or gzip; offset counts uncompressed bytes.
+struct stream_t {
+    FILE *file;
+    gzFile gz;
+    uint32_t offset;
+};
+
+static int is_gzip_path(const char *path)
+{
+    size_t n = strlen(path);
+    return n >= 4 && strcasecmp(path + n - 3, ".gz") == 0;
+}
+
+static void state_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
+static void state_log(const char *format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    lprintf("%05i:%03i: %s", (int)(machine.frame % 100000), machine.line, text);
+}
+
+// --- writing -------------------------------------------------------------------
+
+static int stream_write(stream_t *s, const void *data, uint32_t n)
+{
+    if (n == 0)
+        return 1;
+    int ok = s->gz ? gzwrite(s->gz, data, n) == (int)n : fwrite(data, 1, n, s->file) == n;
+    s->offset += n;
+    return ok;
+}
+
+static int write_le32(stream_t *s, uint32_t v)
+{
+    uint8_t b[4] = { (uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24) };
+    return stream_write(s, b, 4);
+}
+
+static int write_contents(stream_t *s)
+{
+    if (!stream_write(s, MAGIC, MAGIC_BYTES) || !write_le32(s, STATE_VERSION))
+        return 0;
+    state_pack();
+    for (int k = 0; k < STATE_CHUNK_COUNT; k++) {
+        uint8_t id = state_chunks[k].id;
+        if (!stream_write(s, &id, 1) || !write_le32(s, state_chunks[k].length)
+            || !stream_write(s, state_chunk_data(k), state_chunks[k].length))
+            return 0;
+    }
+    return 1;
+}
+
+// Writes the whole file through fd and closes it; the data is on disk when it returns 1.
+static int write_to_fd(int fd, int gzip)
+{
+    stream_t s = {};
+    int sync_fd = dup(fd);
+    if (sync_fd < 0) {
+        close(fd);
+        return 0;
+    }
+    int ok;
+    if (gzip) {
+        s.gz = gzdopen(fd, "wb9");
+        if (!s.gz) {
+            close(fd);
+            close(sync_fd);
+            return 0;
+        }
+        ok = write_contents(&s);
+        ok = (gzclose(s.gz) == Z_OK) && ok;
+    } else {
+        s.file = fdopen(fd, "wb");
+        if (!s.file) {
+            close(fd);
+            close(sync_fd);
+            return 0;
+        }
+        ok = write_contents(&s);
+        ok = (fflush(s.file) == 0) && ok;
+        ok = (fclose(s.file) == 0) && ok;
+    }
+    ok = (fsync(sync_fd) == 0) && ok;
+    ok = (close(sync_fd) == 0) && ok;
+    return ok;
+}
+
+int machine_save_state(const char *path)
+{
+    char temp[PATH_LIMIT + sizeof TEMP_SUFFIX];
+    if (strlen(path) >= PATH_LIMIT)
+        return 0;
+    snprintf(temp, sizeof temp, "%s%s", path, TEMP_SUFFIX);
+    int fd = mkstemp(temp);
+    if (fd < 0)
+        return 0;
+    // mkstemp makes the file private; a save slot gets the usual file mode.
+    mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0 || !write_to_fd(fd, is_gzip_path(path))
+        || rename(temp, path) != 0) {
+        unlink(temp);
+        return 0;
+    }
+    return 1;
+}
+
+// --- reading -------------------------------------------------------------------
+
+static uint32_t stream_read(stream_t *s, void *data, uint32_t n)
+{
+    uint32_t got;
+    if (s->gz) {
+        int r = gzread(s->gz, data, n);
+        got = r > 0 ? (uint32_t)r : 0;
+    } else {
+        got = (uint32_t)fread(data, 1, n, s->file);
+    }
+    s->offset += got;
+    return got;
+}
+
+static int premature_end(stream_t *s)
+{
+    state_log("load_state @ %x: areaRead: premature EOF\n\n", s->offset);
+    return 0;
+}
+
+static int read_exact(stream_t *s, void *data, uint32_t n)
+{
+    return stream_read(s, data, n) == n ? 1 : premature_end(s);
+}
+
+static int skip_bytes(stream_t *s, uint32_t n)
+{
+    static uint8_t scratch[SKIP_BUFFER];
+    while (n > 0) {
+        uint32_t part = n < SKIP_BUFFER ? n : (uint32_t)SKIP_BUFFER;
+        if (!read_exact(s, scratch, part))
+            return 0;
+        n -= part;
+    }
+    return 1;
+}
+
+static int read_fixed_chunk(stream_t *s, int k, uint32_t length)
+{
+    const state_chunk_t *c = &state_chunks[k];
+    if (length != c->length)
+        state_log("unexpected len %i, wanted %i (%s)\n", (int)length, (int)c->length, c->name);
+    uint32_t take = length < c->length ? length : c->length;
+    if (!read_exact(s, state_chunk_data(k), take))
+        return 0;
+    if (length > c->length) {
+        state_log("load_state @ %x: failed.\n", s->offset);
+        return 0;
+    }
+    return 1;
+}
+
+static int read_variable_chunk(stream_t *s, int k, uint32_t length)
+{
+    static uint8_t buffer[STATE_VARIABLE_LIMIT];
+    if (length > STATE_VARIABLE_LIMIT) {
+        state_log("load_state @ %x: chunk size over limit.\n", s->offset);
+        return 0;
+    }
+    if (!read_exact(s, buffer, length))
+        return 0;
+    // The stand-in keeps its own size of each chip's state; what a longer
+    // chunk holds beyond it has no meaning here.
+    uint32_t keep = length < state_chunks[k].length ? length : state_chunks[k].length;
+    memset(state_chunk_data(k), 0, state_chunks[k].length);
+    memcpy(state_chunk_data(k), buffer, keep);
+    return 1;
+}
+
+// One chunk; 1 read, 0 failed, 2 the end of the list.
+static int read_chunk(stream_t *s, int *saw_devices)
+{
+    uint8_t id;
+    uint8_t len_bytes[4];
+    if (stream_read(s, &id, 1) == 0)
+        return 2;
+    if (!read_exact(s, len_bytes, 4))
+        return 0;
+    uint32_t length = len_bytes[0] | (uint32_t)len_bytes[1] << 8 | (uint32_t)len_bytes[2] << 16 |
+                      (uint32_t)len_bytes[3] << 24;
+    if (id == 0 && length == 0)
+        return 2;
+    if (length > STATE_MAX_CHUNK) {
+        state_log("load_state @ %x: bad length\n", s->offset);
+        return 0;
+    }
+    if (id >= STATE_CD_FIRST && id <= STATE_CD_LAST) {
+        state_log("load_state @ %x: cd chunk in non CD state?\n", s->offset);
+        return 0;
+    }
+    int k = state_chunk_find(id);
+    if (k < 0) {
+        state_log("load_state: skipping unknown chunk %i of size %i\n", id, (int)length);
+        return skip_bytes(s, length);
+    }
+    if (id == STATE_DEVICES_CHUNK)
+        *saw_devices = 1;
+    return state_chunks[k].variable ? read_variable_chunk(s, k, length) : read_fixed_chunk(s, k, length);
+}
+
+static int read_contents(stream_t *s, int *saw_devices)
+{
+    char magic[MAGIC_BYTES];
+    uint8_t version[4];
+    if (stream_read(s, magic, MAGIC_BYTES) != MAGIC_BYTES
+        || (memcmp(magic, MAGIC, MAGIC_BYTES) != 0 && memcmp(magic, MAGIC_CD, MAGIC_BYTES) != 0)) {
+        state_log("load_state @ %x: bad header\n", s->offset);
+        return 0;
+    }
+    if (!read_exact(s, version, 4))
+        return 0;
+    for (;;) {
+        int r = read_chunk(s, saw_devices);
+        if (r != 1)
+            return r == 2;
+    }
+}
+
+int machine_load_state(const char *path)
+{
+    stream_t s = {};
+    if (is_gzip_path(path))
+        s.gz = gzopen(path, "rb");
+    else
+        s.file = fopen(path, "rb");
+    if (!s.gz && !s.file)
+        return 0;
+    state_pack();
+    int saw_devices = 0;
+    int ok = read_contents(&s, &saw_devices);
+    if (s.gz)
+        gzclose(s.gz);
+    else
+        fclose(s.file);
+    if (!ok)
+        return 0;
+    state_unpack();
+    if (!saw_devices)
+        machine.buttons = 0;   // the pad devices start afresh
+    machine_rebuild();
+    return 1;
+}
