@@ -32,6 +32,8 @@
 static constexpr const char *CHILD_VARIABLE = "ZELK_PLAY_WINDOW_CHILD";
 static constexpr uint32_t ROM_SIZE = 0x10000;
 static constexpr int PLAY_SECONDS = 3;
+static constexpr int FIRST_SERVER = 50;
+static constexpr int SERVER_SPREAD = 400;
 
 // A screenshot read from a binary PPM.
 struct shot_t {
@@ -111,8 +113,13 @@ protected:
     void play(const std::string &player)
     {
         write_file("play.sh", play_script(player));
+        // Tests run in parallel: each starts its search for a free server
+        // number somewhere else, so two servers rarely race for one number.
+        std::string first_server = std::to_string(FIRST_SERVER + getpid() % SERVER_SPREAD);
         program_run_t run = program_run("/usr/bin/xvfb-run",
-                                        {"-a", "-s", "-screen 0 1600x900x24", "/bin/sh", "play.sh"}, folder, 120);
+                                        {"-a", "-n", first_server, "-s", "-screen 0 1600x900x24", "/bin/sh",
+                                         "play.sh"},
+                                        folder, 120);
         ASSERT_EQ(run.status, 0) << run.err;
     }
 };

@@ -1,0 +1,153 @@
+// The window's own operations on a real (hidden) window: switching full
+// screen stores the setting and rewrites the settings file, the width follows
+// the picture shape only in a window and not for the window's shape, and the
+// drawable size is reported once per new size.
+#include "gl_context.h"
+
+#include "picture/window.h"
+#include "shell/paths.h"
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+static std::string read_text(const char *path)
+{
+    std::string text;
+    FILE *f = fopen(path, "r");
+    if (!f)
+        return text;
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    fclose(f);
+    return text;
+}
+
+static void write_text(const char *path, const std::string &text)
+{
+    FILE *f = fopen(path, "w");
+    if (f) {
+        fputs(text.c_str(), f);
+        fclose(f);
+    }
+}
+
+// The settings file beside the test program, put back as it was afterwards.
+class WindowFile : public testing::Test {
+protected:
+    std::string ini_path, saved;
+    bool existed = false;
+    int saved_fullscreen = 0, saved_widescreen = 0;
+    void SetUp() override
+    {
+        if (!test_gl_ready())
+            GTEST_SKIP() << "no GL 3.3 context available";
+        ini_path = data_path(SETTINGS_FILE_NAME);
+        FILE *f = fopen(ini_path.c_str(), "r");
+        existed = f != nullptr;
+        if (f)
+            fclose(f);
+        saved = read_text(ini_path.c_str());
+        saved_fullscreen = fullscreen;
+        saved_widescreen = widescreen;
+    }
+    void TearDown() override
+    {
+        if (ini_path.empty())
+            return;
+        if (existed)
+            write_text(ini_path.c_str(), saved);
+        else
+            remove(ini_path.c_str());
+        fullscreen = saved_fullscreen;
+        widescreen = saved_widescreen;
+        if (SDL_GetWindowFlags(main_window) & SDL_WINDOW_FULLSCREEN)
+            SDL_SetWindowFullscreen(main_window, 0);
+    }
+};
+
+TEST_F(WindowFile, ToggleFullscreenStoresTheSettingAndRewritesTheFile)
+{
+    remove(ini_path.c_str());
+    fullscreen = 0;
+    ASSERT_EQ(toggle_fullscreen(main_window), 1);
+    EXPECT_NE(SDL_GetWindowFlags(main_window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(fullscreen, 1);
+    std::string text = read_text(ini_path.c_str());
+    EXPECT_EQ(text.rfind("; zelk settings", 0), 0u);
+    EXPECT_NE(text.find("\nfullscreen = 1    ; "), std::string::npos) << text;
+
+    ASSERT_EQ(toggle_fullscreen(main_window), 1);
+    EXPECT_EQ(SDL_GetWindowFlags(main_window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(fullscreen, 0);
+    EXPECT_NE(read_text(ini_path.c_str()).find("\nfullscreen = 0    ; "), std::string::npos);
+
+    // Going full screen at start-up (set_fullscreen alone) writes nothing.
+    // (One test, as parallel test processes share the file beside them.)
+    remove(ini_path.c_str());
+    fullscreen = 0;
+    ASSERT_EQ(set_fullscreen(main_window, 1), 1);
+    EXPECT_NE(SDL_GetWindowFlags(main_window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(fullscreen, 0);
+    FILE *f = fopen(ini_path.c_str(), "r");
+    EXPECT_EQ(f, nullptr);
+    if (f)
+        fclose(f);
+    ASSERT_EQ(set_fullscreen(main_window, 0), 1);
+}
+
+TEST_F(WindowFile, FitWindowWidthFollowsThePictureShape)
+{
+    SDL_SetWindowSize(main_window, 1000, 600);
+    int w = 0, h = 0;
+    // 21:9: 586 columns, round(600 x 586 x 32/35 / 224) = round(1435.1) = 1435.
+    widescreen = 2;
+    fit_window_width(main_window);
+    SDL_GetWindowSize(main_window, &w, &h);
+    EXPECT_EQ(w, 1435);
+    EXPECT_EQ(h, 600);
+    // 4:3: round(600 x 320 x 32/35 / 224) = round(783.7) = 784.
+    widescreen = 0;
+    fit_window_width(main_window);
+    SDL_GetWindowSize(main_window, &w, &h);
+    EXPECT_EQ(w, 784);
+    // The window's shape: the window keeps its size.
+    SDL_SetWindowSize(main_window, 1000, 600);
+    widescreen = 3;
+    fit_window_width(main_window);
+    SDL_GetWindowSize(main_window, &w, &h);
+    EXPECT_EQ(w, 1000);
+    // In full screen nothing changes either.
+    widescreen = 0;
+    ASSERT_EQ(set_fullscreen(main_window, 1), 1);
+    int fw = 0, fh = 0;
+    SDL_GetWindowSize(main_window, &fw, &fh);
+    fit_window_width(main_window);
+    SDL_GetWindowSize(main_window, &w, &h);
+    EXPECT_EQ(w, fw);
+    EXPECT_EQ(h, fh);
+}
+
+TEST_F(WindowFile, SizeChangeReportedOncePerNewSize)
+{
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(main_window, &ww, &wh);
+    SDL_DisplayMode desktop{};
+    SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(main_window), &desktop);
+    char want[160];
+    snprintf(want, sizeof want, "picture 641x481 (window %dx%d, desktop %dx%d, fullscreen no)\n", ww, wh,
+             desktop.w, desktop.h);
+    testing::internal::CaptureStderr();
+    print_size_change(main_window, 641, 481);
+    print_size_change(main_window, 641, 481);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, want);
+    testing::internal::CaptureStderr();
+    print_size_change(main_window, 642, 481);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("picture 642x481 (window ", 0), 0u) << err;
+}
