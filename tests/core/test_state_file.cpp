@@ -361,22 +361,26 @@ TEST_F(StateFileTest, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(files_in(dir), 1);
 }
 
+// Root may write anywhere, so as root the save runs in a child that has
+// given up its privileges (user and group 65534).
 TEST_F(StateFileTest, SaveIntoAReadOnlyOrMissingFolderFails)
 {
     EXPECT_EQ(core_save_state(path("no/such/folder.mds").c_str()), 0);
     ASSERT_EQ(core_save_state(path("zelk.mds").c_str()), 1);
     std::string before = read_file(path("zelk.mds"));
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
-    std::string probe = path("probe");
-    FILE *f = fopen(probe.c_str(), "wb");
-    if (f) {
-        fclose(f);
-        unlink(probe.c_str());
-        GTEST_SKIP() << "this user can write into a read-only folder (root)";
-    }
     fill_machine(0x34);
-    EXPECT_EQ(core_save_state(path("zelk.mds").c_str()), 0);
-    EXPECT_EQ(read_file(path("zelk.mds")), before);
+    std::string slot = path("zelk.mds");
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(3);
+            int saved = core_save_state(slot.c_str());
+            _exit(saved == 0 && read_file(slot) == before ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file(slot), before);
+    EXPECT_EQ(files_in(dir), 1);
 }
 
 TEST_F(StateFileTest, SavedSlotGetsTheUsualFileMode)
