@@ -196,8 +196,10 @@ static int32_t walk_and_fill(uint8_t* image, const sh2_chain_t* c1, const sh2_ch
         right = &w1;
     }
     int32_t written = 0;
-    // Lines only go down, so past the bottom limit nothing more can be written.
-    while (line <= view_bottom_line) {
+    // Lines only go down, so past the bottom limit or the image's last line
+    // nothing more can be written.
+    int32_t last_line = view_bottom_line < SH2_IMAGE_LINES ? view_bottom_line : SH2_IMAGE_LINES - 1;
+    while (line <= last_line) {
         written += draw_span(image, line, column_of(left), column_of(right), index, dithered);
         line++;
         walker_step(left);

@@ -18,8 +18,9 @@ constexpr int32_t SH2_CENTRE_X = 160;
 constexpr int32_t SH2_CENTRE_Y = 112;
 
 // Fills the polygon between lines top_line and bottom_line (the scene
-// picture's first_line and last_line) into image, SH2_IMAGE_WIDTH bytes a line
-// with at least bottom_line + 1 lines. Polygons the game does not draw
-// (drawn_with HLE_DRAWN_EXACT_ONLY) are skipped. Returns the pixels written.
+// picture's first_line and last_line) into image (SH2_IMAGE_LINES lines of
+// SH2_IMAGE_WIDTH bytes; limits beyond it clip the polygon as the SH2 would
+// but write nothing outside it). Polygons the game does not draw (drawn_with
+// HLE_DRAWN_EXACT_ONLY) are skipped. Returns the pixels written.
 int32_t sh2_draw_polygon(uint8_t* image, const hle_polygon_t* polygon,
                          int32_t top_line, int32_t bottom_line);

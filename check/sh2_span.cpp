@@ -59,7 +59,8 @@ static int32_t crossed_dithered(uint8_t* row, int64_t line, int64_t s, int64_t e
 
 int32_t draw_span(uint8_t* image, int32_t line, int32_t left_x, int32_t right_x,
                   uint8_t index, int32_t dithered) {
-    if (line < view_top_line || line > view_bottom_line || line < 0) return 0;
+    if (line < view_top_line || line > view_bottom_line) return 0;
+    if (line < 0 || line >= SH2_IMAGE_LINES) return 0;
     uint8_t* row = image + static_cast<int64_t>(line) * SH2_IMAGE_WIDTH;
     int64_t s = left_x;
     int64_t e = right_x;

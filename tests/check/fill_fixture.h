@@ -10,7 +10,7 @@
 #include "check/sh2_span.h"
 #include "hle/scene.h"
 
-constexpr int FIXTURE_LINES = 240;
+constexpr int FIXTURE_LINES = SH2_IMAGE_LINES;
 constexpr int FIXTURE_GUARD_LINES = 8;
 constexpr uint8_t FIXTURE_GUARD_BYTE = 0xA5;
 

@@ -45,20 +45,21 @@ struct random_polygons_t {
     }
 };
 
-// Every byte outside lines max(top, 0) to bottom, guard lines included, is
-// as it was; returns the number of changed bytes inside, or -1.
+// Every byte outside lines max(top, 0) to min(bottom, last image line), guard
+// lines included, is as it was; returns the changed bytes inside, or -1.
 int check_outside_untouched(fill_image_t& img, int top, int bottom) {
     static const uint8_t zeros[SH2_IMAGE_WIDTH] = {};
     static uint8_t guard[SH2_IMAGE_WIDTH];
     std::memset(guard, FIXTURE_GUARD_BYTE, sizeof guard);
     int first = top < 0 ? 0 : top;
+    int last = bottom < FIXTURE_LINES - 1 ? bottom : FIXTURE_LINES - 1;
     int changed = 0;
     for (int row = 0; row < FIXTURE_LINES + 2 * FIXTURE_GUARD_LINES; row++) {
         int line = row - FIXTURE_GUARD_LINES;
         const uint8_t* bytes = img.bytes + row * SH2_IMAGE_WIDTH;
         const uint8_t* before = (line < 0 || line >= FIXTURE_LINES) ? guard : zeros;
         if (std::memcmp(bytes, before, SH2_IMAGE_WIDTH) == 0) continue;
-        if (line < first || line > bottom) {
+        if (line < first || line > last) {
             for (int x = 0; x < SH2_IMAGE_WIDTH; x++)
                 if (bytes[x] != before[x]) {
                     ADD_FAILURE() << "write at line " << line << " column " << x
@@ -76,6 +77,7 @@ TEST(Sh2FillRandom, NoWriteOutsideTheColumnsOrTheLines) {
     random_polygons_t gen;
     fill_image_t img;
     const int32_t wild_tops[] = {INT32_MIN, -70000, -32768, -1, 0};
+    const int32_t wild_bottoms[] = {-5, 223, 224, 40000, INT32_MAX};
     int64_t total_written = 0;
     int drawn = 0;
     for (int n = 0; n < 20000; n++) {
@@ -83,9 +85,12 @@ TEST(Sh2FillRandom, NoWriteOutsideTheColumnsOrTheLines) {
         int32_t top, bottom;
         switch (n % 4) {
             case 0: top = 0; bottom = 223; break;                       // a race picture
-            case 1: top = gen.range(-40, 239); bottom = gen.range(top - 3, 239); break;
-            case 2: top = gen.range(0, 239); bottom = top; break;         // one line
-            default: top = wild_tops[gen.range(0, 4)]; bottom = gen.range(-5, 239); break;
+            case 1: top = gen.range(-40, 260); bottom = gen.range(top - 3, 260); break;
+            case 2: top = gen.range(0, 223); bottom = top; break;         // one line
+            default:                                                      // far beyond
+                top = wild_tops[gen.range(0, 4)];
+                bottom = wild_bottoms[gen.range(0, 4)];
+                break;
         }
         img.clear();
         int written = sh2_draw_polygon(img.image(), &p, top, bottom);
@@ -117,7 +122,7 @@ TEST(Sh2FillRandom, WideLimitsAndExtremeCornersFinish) {
                 const int16_t xs[4] = {a, b, c, a}, ys[4] = {b, c, a, INT16_MIN};
                 for (int i = 0; i < 4; i++) { p.x[i] = xs[i]; p.y[i] = ys[i]; }
                 img.clear();
-                sh2_draw_polygon(img.image(), &p, INT32_MIN, FIXTURE_LINES - 1);
+                sh2_draw_polygon(img.image(), &p, INT32_MIN, INT32_MAX);
                 ASSERT_GE(check_outside_untouched(img, 0, FIXTURE_LINES - 1), 0);
                 polygons++;
             }
