@@ -52,6 +52,9 @@ static uint32_t bus_read8(int sh2, uint32_t address)
 static uint32_t bus_read16(int sh2, uint32_t address)
 {
     uint32_t a = fold(address) & ~1u;
+    // SDRAM first: it takes most of the SH2s' fetches and data accesses.
+    if (a - SH2_SDRAM_BASE < MACHINE_SDRAM_SIZE)
+        return (uint32_t)machine.sdram[a - SH2_SDRAM_BASE] << 8 | machine.sdram[a - SH2_SDRAM_BASE + 1];
     if (a >= SYS_BASE && a < VDP_BASE)
         return x32_sys_read16_sh2(sh2, a - SYS_BASE);
     if (a >= VDP_BASE && a < PALETTE_BASE)
