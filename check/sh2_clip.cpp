@@ -69,29 +69,27 @@ static sh2_point_t crossing_with_column(sh2_point_t earlier, sh2_point_t later, 
     return {column, sh2_edge_crossing(a.x, a.y, b.x, b.y, column)};
 }
 
-static int32_t next_corner(int32_t i, int32_t step) { return (i + step) & 3; }
-
-void chain_clipped_vertically(const sh2_point_t points[4], int32_t start, int32_t end,
+void chain_clipped_vertically(const sh2_point_t points[SH2_POLYGON_POINTS], int32_t start, int32_t end,
                               int32_t step, sh2_chain_t* out) {
     out->count = 0;
-    int32_t i = start & 3;
+    int32_t i = sh2_next_corner(start, 0);
     int32_t previous = i;
-    end &= 3;
+    end = sh2_next_corner(end, 0);
     if (points[i].y < view_top_line) {
         // Walk down past the points above the top line; at most once round.
         int32_t walked = 0;
         do {
             previous = i;
-            i = next_corner(i, step);
-        } while (points[i].y < view_top_line && ++walked < 4);
+            i = sh2_next_corner(i, step);
+        } while (points[i].y < view_top_line && ++walked < SH2_POLYGON_POINTS);
         sh2_chain_append(out, crossing_with_line(points[previous], points[i], view_top_line));
     } else {
         sh2_chain_append(out, points[i]);
         previous = i;
-        i = next_corner(i, step);
+        i = sh2_next_corner(i, step);
     }
     // Each corner is visited at most once more, even for an end never reached.
-    for (int32_t visited = 0; visited < 4; visited++) {
+    for (int32_t visited = 0; visited < SH2_POLYGON_POINTS; visited++) {
         if (points[i].y > view_bottom_line) {
             sh2_point_t cut = crossing_with_line(points[previous], points[i], view_bottom_line);
             sh2_chain_append(out, cut);
@@ -100,7 +98,7 @@ void chain_clipped_vertically(const sh2_point_t points[4], int32_t start, int32_
         sh2_chain_append(out, points[i]);
         if (i == end) return;
         previous = i;
-        i = next_corner(i, step);
+        i = sh2_next_corner(i, step);
     }
 }
 

@@ -28,6 +28,14 @@ struct sh2_point_t {
     int32_t y;
 };
 
+// The SH2 always works with four corner points (a triangle repeats its third);
+// chains step round them modulo 4.
+constexpr int32_t SH2_POLYGON_POINTS = 4;
+inline int32_t sh2_next_corner(int32_t i, int32_t step) {
+    int32_t n = static_cast<int32_t>((static_cast<int64_t>(i) + step) % SH2_POLYGON_POINTS);
+    return n < 0 ? n + SH2_POLYGON_POINTS : n;
+}
+
 // A chain holds at most this many points; the SH2 keeps its chains in fixed
 // tables of that size and drops any further point without notice.
 constexpr int32_t SH2_CHAIN_MAX_POINTS = 16;
@@ -56,7 +64,7 @@ int32_t sh2_edge_crossing(int32_t u_a, int32_t v_a, int32_t u_b, int32_t v_b, in
 
 // Builds the chain from points[start] to points[end] stepping by step (+1 or
 // -1, modulo 4), cut to lines view_top_line to view_bottom_line.
-void chain_clipped_vertically(const sh2_point_t points[4], int32_t start, int32_t end,
+void chain_clipped_vertically(const sh2_point_t points[SH2_POLYGON_POINTS], int32_t start, int32_t end,
                               int32_t step, sh2_chain_t* out);
 
 // Cuts a chain to columns 0 to 319 in place; reports the side codes of its

@@ -40,10 +40,10 @@ struct sh2_bounds_t {
 
 // The four points the SH2 works with; a triangle (or any shorter record)
 // repeats its last corner. Returns 0 for a record without corners.
-static int place_corners(const hle_polygon_t* polygon, sh2_point_t p[4]) {
+static int place_corners(const hle_polygon_t* polygon, sh2_point_t p[SH2_POLYGON_POINTS]) {
     int32_t corners = polygon->corners > HLE_MAX_CORNERS ? HLE_MAX_CORNERS : polygon->corners;
     if (corners < 1) return 0;
-    for (int32_t i = 0; i < 4; i++) {
+    for (int32_t i = 0; i < SH2_POLYGON_POINTS; i++) {
         int32_t c = i < corners ? i : corners - 1;
         p[i].x = sh2_cut16(static_cast<int32_t>(polygon->x[c]) + SH2_CENTRE_X);
         p[i].y = sh2_cut16(SH2_CENTRE_Y - static_cast<int32_t>(polygon->y[c]));
@@ -51,9 +51,9 @@ static int place_corners(const hle_polygon_t* polygon, sh2_point_t p[4]) {
     return 1;
 }
 
-static sh2_bounds_t find_bounds(const sh2_point_t p[4]) {
+static sh2_bounds_t find_bounds(const sh2_point_t p[SH2_POLYGON_POINTS]) {
     sh2_bounds_t b = {p[0].x, p[0].x, p[0].y, p[0].y, 0, 0};
-    for (int32_t i = 1; i < 4; i++) {
+    for (int32_t i = 1; i < SH2_POLYGON_POINTS; i++) {
         if (p[i].x < b.min_x) b.min_x = p[i].x;
         if (p[i].x > b.max_x) b.max_x = p[i].x;
         if (p[i].y < b.min_y) { b.min_y = p[i].y; b.top_corner = i; }
@@ -63,10 +63,10 @@ static sh2_bounds_t find_bounds(const sh2_point_t p[4]) {
 }
 
 // A chain straight from the corners, both ends included.
-static void chain_unclipped(const sh2_point_t p[4], int32_t start, int32_t end, int32_t step,
+static void chain_unclipped(const sh2_point_t p[SH2_POLYGON_POINTS], int32_t start, int32_t end, int32_t step,
                             sh2_chain_t* out) {
     out->count = 0;
-    for (int32_t i = start, n = 0; n < 4; i = (i + step) & 3, n++) {
+    for (int32_t i = start, n = 0; n < SH2_POLYGON_POINTS; i = sh2_next_corner(i, step), n++) {
         sh2_chain_append(out, p[i]);
         if (i == end) return;
     }
@@ -112,7 +112,7 @@ static void add_bottom_ends(sh2_chain_t* c1, sh2_chain_t* c2, int32_t e1, int32_
 }
 
 // Both chains, or 0 when the polygon is dropped or has no height.
-static int build_chains(const sh2_point_t p[4], sh2_chain_t* c1, sh2_chain_t* c2) {
+static int build_chains(const sh2_point_t p[SH2_POLYGON_POINTS], sh2_chain_t* c1, sh2_chain_t* c2) {
     sh2_bounds_t b = find_bounds(p);
     int within_sides = b.max_x < SH2_IMAGE_WIDTH && b.min_x >= 0;
     int between_limits = b.min_y >= view_top_line && b.max_y <= view_bottom_line;
@@ -226,7 +226,7 @@ int32_t sh2_draw_polygon(uint8_t* image, const hle_polygon_t* polygon,
     if (polygon->drawn_with == HLE_DRAWN_EXACT_ONLY) return 0;
     view_top_line = clamp_line(top_line);
     view_bottom_line = clamp_line(bottom_line);
-    sh2_point_t p[4];
+    sh2_point_t p[SH2_POLYGON_POINTS];
     if (!place_corners(polygon, p)) return 0;
     sh2_chain_t c1, c2;
     if (!build_chains(p, &c1, &c2)) return 0;
