@@ -58,7 +58,7 @@ void x32_sys_write16_68k(uint32_t pc, uint32_t offset, uint32_t value)
         return;
     if (is_comm(offset)) {
         if (x32_adapter_enabled())
-            fire_comm(0, pc, offset, value, 2);
+            fire_comm(HOOK_CPU_68K, pc, offset, value, 2);
         *reg(offset) = (uint16_t)value;
         return;
     }
@@ -88,7 +88,7 @@ void x32_sys_write8_68k(uint32_t pc, uint32_t offset, uint32_t value)
     value &= 0xFF;
     if (is_comm(offset)) {
         if (x32_adapter_enabled())
-            fire_comm(0, pc, offset, value, 1);
+            fire_comm(HOOK_CPU_68K, pc, offset, value, 1);
         store_byte(offset, value);
         return;
     }
@@ -112,7 +112,7 @@ void x32_sys_write16_sh2(int sh2, uint32_t pc, uint32_t offset, uint32_t value)
     offset = offset % X32_SYS_BYTES & ~1u;
     value &= 0xFFFF;
     if (is_comm(offset)) {
-        fire_comm((uint32_t)sh2 + 1, pc, offset, value, 2);
+        fire_comm(HOOK_CPU_MASTER + (uint32_t)sh2, pc, offset, value, 2);
         *reg(offset) = (uint16_t)value;
     } else if (offset == X32_SYS_ADAPTER) {
         machine.sh2_int_mask[sh2] = (uint16_t)(value & SH2_MASK_WRITABLE);
@@ -126,7 +126,7 @@ void x32_sys_write8_sh2(int sh2, uint32_t pc, uint32_t offset, uint32_t value)
     offset %= X32_SYS_BYTES;
     value &= 0xFF;
     if (is_comm(offset)) {
-        fire_comm((uint32_t)sh2 + 1, pc, offset, value, 1);
+        fire_comm(HOOK_CPU_MASTER + (uint32_t)sh2, pc, offset, value, 1);
         store_byte(offset, value);
     } else if ((offset & ~1u) == X32_SYS_ADAPTER) {
         uint32_t word = machine.sh2_int_mask[sh2];
