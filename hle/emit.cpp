@@ -7,7 +7,9 @@
 
 hle_polygon_t hle_pool[HLE_POOL_SIZE];
 int32_t hle_pool_count;
-hle_bucket_t hle_buckets[HLE_BUCKETS][HLE_SH2S];
+int32_t hle_bucket_counted[HLE_BUCKETS][HLE_SH2S];
+int32_t hle_bucket_total[HLE_BUCKETS][HLE_SH2S];
+int32_t hle_bucket_entry[HLE_BUCKETS][HLE_SH2S][HLE_BUCKET_ENTRIES];
 
 constexpr int32_t NEAR_BUCKET_LIMIT = 0xFFFFF;
 constexpr int32_t MID_BUCKET_LIMIT = 0xFEFFFF;
@@ -18,11 +20,8 @@ constexpr int SHADE_STEPS_LOW = -4, SHADE_STEPS_HIGH = 3;
 
 void hle_emit_clear(void)
 {
-    for (int b = 0; b < HLE_BUCKETS; b++)
-        for (int c = 0; c < HLE_SH2S; c++) {
-            hle_buckets[b][c].counted = 0;
-            hle_buckets[b][c].total = 0;
-        }
+    memset(hle_bucket_counted, 0, sizeof hle_bucket_counted);
+    memset(hle_bucket_total, 0, sizeof hle_bucket_total);
     hle_pool_count = 0;
 }
 
@@ -93,13 +92,11 @@ static int place(int bucket, int cpu, int counted)
 {
     const int limit = counted ? HLE_COUNTED_BUCKET_LIMIT : HLE_BUCKETS;
     if (bucket < 0 || bucket >= limit) return -1;
-    if (!counted) {
-        hle_bucket_t &b = hle_buckets[bucket][cpu];
-        return b.total - b.counted < HLE_BUCKET_EXTENSION ? bucket : -1;
-    }
-    if (hle_buckets[bucket][cpu].counted < HLE_BUCKET_COUNTED) return bucket;
+    if (!counted)
+        return hle_bucket_total[bucket][cpu] - hle_bucket_counted[bucket][cpu] < HLE_BUCKET_EXTENSION ? bucket : -1;
+    if (hle_bucket_counted[bucket][cpu] < HLE_BUCKET_COUNTED) return bucket;
     bucket++;
-    if (bucket < limit && hle_buckets[bucket][cpu].counted < HLE_BUCKET_COUNTED) return bucket;
+    if (bucket < limit && hle_bucket_counted[bucket][cpu] < HLE_BUCKET_COUNTED) return bucket;
     return -1;
 }
 
@@ -154,9 +151,8 @@ void hle_emit(hle_geometry_t *g, uint16_t flags, int n)
     const int cpu = g->cpu & 1;
     const int bucket = place(hle_depth_bucket(depth), cpu, counted);
     if (bucket < 0) return;
-    hle_bucket_t &b = hle_buckets[bucket][cpu];
-    b.entry[b.total++] = hle_pool_count;
-    if (counted) b.counted++;
+    hle_bucket_entry[bucket][cpu][hle_bucket_total[bucket][cpu]++] = hle_pool_count;
+    if (counted) hle_bucket_counted[bucket][cpu]++;
     store(g, &hle_pool[hle_pool_count++], shaded_colour(g, flags), n, drawn_with);
     if (counted) g->budget_used += n == 3 ? HLE_TRIANGLE_BUDGET : HLE_QUAD_BUDGET;
 }
@@ -166,9 +162,10 @@ int32_t hle_emit_output(hle_picture_t *picture)
     int32_t count = 0;
     for (int bucket = HLE_BUCKET_LAST; bucket >= 0; bucket--)
         for (int cpu = HLE_SH2S - 1; cpu >= 0; cpu--) {
-            const hle_bucket_t &b = hle_buckets[bucket][cpu];
-            for (int i = 0; i < b.total && count < HLE_MAX_POLYGONS; i++)
-                picture->polygons[count++] = hle_pool[b.entry[i]];
+            const int32_t total = hle_bucket_total[bucket][cpu];
+            const int32_t *entry = hle_bucket_entry[bucket][cpu];
+            for (int i = 0; i < total && count < HLE_MAX_POLYGONS; i++)
+                picture->polygons[count++] = hle_pool[entry[i]];
         }
     picture->polygon_count = count;
     return count;

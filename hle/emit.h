@@ -30,17 +30,15 @@ constexpr int HLE_BUCKET_ENTRIES = HLE_BUCKET_COUNTED + HLE_BUCKET_EXTENSION;
 constexpr uint32_t HLE_QUAD_BUDGET = 20;        // bytes of the SH2's polygon buffer
 constexpr uint32_t HLE_TRIANGLE_BUDGET = 16;
 
-struct hle_bucket_t {
-    int32_t counted;
-    int32_t total;
-    int32_t entry[HLE_BUCKET_ENTRIES];          // pool indexes, insertion order
-};
-
-// The pool and the bucket table live for the whole run; the builder clears
-// them at the start of a scene (hle_emit_clear) and reads them out at its end.
+// The pool and the depth-bucket table live for the whole run; the builder
+// clears them at the start of a scene (hle_emit_clear) and reads them out at
+// its end. counted: polygons of a slot that count against the game's limit;
+// total: all of them; entry: their pool indexes in insertion order.
 extern hle_polygon_t hle_pool[HLE_POOL_SIZE];
 extern int32_t hle_pool_count;
-extern hle_bucket_t hle_buckets[HLE_BUCKETS][HLE_SH2S];
+extern int32_t hle_bucket_counted[HLE_BUCKETS][HLE_SH2S];
+extern int32_t hle_bucket_total[HLE_BUCKETS][HLE_SH2S];
+extern int32_t hle_bucket_entry[HLE_BUCKETS][HLE_SH2S][HLE_BUCKET_ENTRIES];
 
 void hle_emit_clear(void);
 // Tests, shades and sorts corners first_corner .. first_corner + n - 1.

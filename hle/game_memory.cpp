@@ -50,3 +50,29 @@ int hle_game_mapped(uint32_t address)
     if ((address & HLE_SDRAM_MATCH_MASK) == HLE_SDRAM_BASE) return 1;
     return folded >= HLE_ROM_BASE && folded - HLE_ROM_BASE < core_rom_size();
 }
+
+const uint8_t *hle_game_region(uint32_t address, uint32_t *start, uint32_t *end)
+{
+    const uint32_t folded = address & HLE_CACHE_THROUGH_FOLD;
+    *start = *end = 0;
+    if ((address & HLE_SDRAM_MATCH_MASK) == HLE_SDRAM_BASE) {
+        const uint32_t block_end = HLE_SCENE_BLOCK_ADDRESS + HLE_SCENE_BLOCK_BYTES;
+        if (folded - HLE_SCENE_BLOCK_ADDRESS < HLE_SCENE_BLOCK_BYTES) {
+            *start = HLE_SCENE_BLOCK_ADDRESS;
+            *end = block_end;
+            return hle_scene;
+        }
+        const uint8_t *sdram = core_sdram();
+        if (!sdram) return nullptr;
+        *start = folded < HLE_SCENE_BLOCK_ADDRESS ? HLE_SDRAM_BASE : block_end;
+        *end = folded < HLE_SCENE_BLOCK_ADDRESS ? HLE_SCENE_BLOCK_ADDRESS : HLE_SDRAM_BASE + CORE_SDRAM_SIZE;
+        return sdram + (*start - HLE_SDRAM_BASE);
+    }
+    const uint32_t size = core_rom_size();
+    if (folded >= HLE_ROM_BASE && folded - HLE_ROM_BASE < size && core_rom()) {
+        *start = HLE_ROM_BASE;
+        *end = HLE_ROM_BASE + (size & ~1u);   // an odd last byte is left to the word reads
+        return core_rom();
+    }
+    return nullptr;
+}

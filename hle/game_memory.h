@@ -37,6 +37,13 @@ uint32_t hle_game_read32(uint32_t address);
 // address 0 included, draws nothing.
 int hle_game_mapped(uint32_t address);
 
+// The stretch of memory, read by the same rule, that holds the word at the
+// address: base points at the byte of folded address *start, and every word
+// from *start up to *end (exclusive) reads from base. The model loop reads
+// through it instead of word by word; null (and an empty stretch) where the
+// rule reads 0.
+const uint8_t *hle_game_region(uint32_t address, uint32_t *start, uint32_t *end);
+
 // Straight reads of the cartridge image by file offset (tables the game's
 // 68000 code reads); beyond the image they read 0.
 uint16_t hle_rom_read16(uint32_t offset);

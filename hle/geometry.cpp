@@ -17,8 +17,9 @@ constexpr int32_t SIDE_REACH_SCALE = 128;      // |X| x 128 / side_reach against
 int32_t hle_divide_saturated(int64_t numerator, int64_t denominator)
 {
     if (denominator == 0) return 0;
-    // INT64_MIN / -1 overflows; its saturated answer is the same as any huge one.
-    const __int128 q = (__int128)numerator / denominator;
+    // INT64_MIN / -1 is the one quotient int64 cannot hold: saturate it.
+    if (denominator == -1 && numerator == INT64_MIN) return INT32_MAX;
+    const int64_t q = numerator / denominator;
     if (q > INT32_MAX) return INT32_MAX;
     if (q < INT32_MIN) return INT32_MIN;
     return (int32_t)q;
@@ -70,20 +71,49 @@ void hle_transform_vertex(const hle_geometry_t *g, int32_t x, int32_t y, int32_t
     }
 }
 
+// The model loop reads through the memory view's stretch holding the last
+// word read, and asks the view again only when it leaves it.
+static struct {
+    const uint8_t *base;
+    uint32_t start, end;
+} stretch;
+
+// Leaving the stretch: find the next one, or read the word by the rule.
+__attribute__((noinline)) static uint16_t model_word_elsewhere(uint32_t address)
+{
+    stretch.base = hle_game_region(address, &stretch.start, &stretch.end);
+    const uint32_t at = (address & HLE_CACHE_THROUGH_FOLD & ~1u) - stretch.start;
+    if (at >= stretch.end - stretch.start) return hle_game_read16u(address);
+    return (uint16_t)((stretch.base[at] << 8) | stretch.base[at + 1]);
+}
+
+static inline uint16_t model_word(uint32_t address)
+{
+    const uint32_t at = (address & HLE_CACHE_THROUGH_FOLD & ~1u) - stretch.start;
+    if (at >= stretch.end - stretch.start) return model_word_elsewhere(address);
+    return (uint16_t)((stretch.base[at] << 8) | stretch.base[at + 1]);
+}
+
+static int model_mapped(uint32_t address)
+{
+    const uint32_t at = (address & HLE_CACHE_THROUGH_FOLD & ~1u) - stretch.start;
+    return at < stretch.end - stretch.start || hle_game_mapped(address);
+}
+
 static void transform_vertices(hle_geometry_t *g, uint32_t model, int count)
 {
     uint32_t at = model + MODEL_VERTICES_AT;
     for (int i = 0; i < count; i++, at += VERTEX_BYTES) {
-        const int32_t x = hle_game_read16(at) * (1 << g->shift);
-        const int32_t y = hle_game_read16(at + 2) * (1 << g->shift);
-        const int32_t z = hle_game_read16(at + 4) * (1 << g->shift);
+        const int32_t x = (int16_t)model_word(at) * (1 << g->shift);
+        const int32_t y = (int16_t)model_word(at + 2) * (1 << g->shift);
+        const int32_t z = (int16_t)model_word(at + 4) * (1 << g->shift);
         hle_transform_vertex(g, x, y, z, &g->vertices[i]);
     }
 }
 
 static const hle_vertex_t &vertex_at(const hle_geometry_t *g, uint32_t *cursor)
 {
-    const uint16_t word = hle_game_read16u(*cursor);
+    const uint16_t word = model_word(*cursor);
     *cursor += 2;
     return g->vertices[(word >> 4) & HLE_VERTEX_INDEX_MASK];
 }
@@ -91,7 +121,7 @@ static const hle_vertex_t &vertex_at(const hle_geometry_t *g, uint32_t *cursor)
 void hle_load_polygon(hle_geometry_t *g, uint16_t flags, uint32_t *cursor, int with_normal)
 {
     hle_vertex_t *c = g->corners;
-    g->colour = hle_game_read16u(*cursor);
+    g->colour = model_word(*cursor);
     *cursor += 2;
     const int strip = (flags >> 8) & 0x0E;
     if (strip == 0) {
@@ -110,7 +140,7 @@ void hle_load_polygon(hle_geometry_t *g, uint16_t flags, uint32_t *cursor, int w
     if (!(g->colour & HLE_COLOUR_NO_FOURTH)) c[3] = vertex_at(g, cursor);
     if (with_normal && (flags & HLE_FLAG_NORMAL)) {
         for (int i = 0; i < 3; i++, *cursor += 2)
-            g->normal[i] = hle_game_read16(*cursor) * 4;
+            g->normal[i] = (int16_t)model_word(*cursor) * 4;
     }
 }
 
@@ -146,7 +176,9 @@ static void draw_polygon(hle_geometry_t *g, uint16_t flags)
 void hle_draw_model(hle_geometry_t *g, uint32_t model)
 {
     if (!hle_game_mapped(model) || g->budget_used >= g->budget_end) return;
-    const int count = hle_game_read16u(model);
+    stretch.base = nullptr;
+    stretch.start = stretch.end = 0;
+    const int count = model_word(model);
     int used = count;
     if (count > HLE_MAX_VERTICES) {
         fprintf(stderr, "hle: model with %d vertices\n", count);
@@ -157,8 +189,8 @@ void hle_draw_model(hle_geometry_t *g, uint32_t model)
     uint32_t cursor = model + MODEL_VERTICES_AT + VERTEX_BYTES * (uint32_t)count;
     for (int i = 0; i < HLE_MAX_MODEL_POLYGONS && g->budget_used < g->budget_end; i++) {
         // Data running off the end of memory reads 0 forever: stop there.
-        if (!hle_game_mapped(cursor)) return;
-        const uint16_t flags = hle_game_read16u(cursor);
+        if (!model_mapped(cursor)) return;
+        const uint16_t flags = model_word(cursor);
         if ((flags & HLE_FLAG_END_MASK) == HLE_FLAG_END_MARK) return;
         cursor += 2;
         hle_load_polygon(g, flags, &cursor, 1);

@@ -125,17 +125,17 @@ TEST_F(Emit, AFullBucketMovesAPolygonOnAndAFullNextBucketDropsIt)
     // z 0x40000 everywhere: depth 0x40000, bucket 0x80.
     square(0x40000);
     for (int i = 0; i < 8; i++) hle_emit(&g, 0, 4);
-    EXPECT_EQ(hle_buckets[0x80][0].counted, 8);
+    EXPECT_EQ(hle_bucket_counted[0x80][0], 8);
     hle_emit(&g, 0, 4);
-    EXPECT_EQ(hle_buckets[0x81][0].counted, 1);
+    EXPECT_EQ(hle_bucket_counted[0x81][0], 1);
     for (int i = 0; i < 7; i++) hle_emit(&g, 0, 4);
-    EXPECT_EQ(hle_buckets[0x81][0].counted, 8);
+    EXPECT_EQ(hle_bucket_counted[0x81][0], 8);
     hle_emit(&g, 0, 4);                           // 0x80 and 0x81 both full
     EXPECT_EQ(hle_pool_count, 16);
     // The other SH2 has its own slots.
     g.cpu = 1;
     hle_emit(&g, 0, 4);
-    EXPECT_EQ(hle_buckets[0x80][1].counted, 1);
+    EXPECT_EQ(hle_bucket_counted[0x80][1], 1);
     // Sixteen counted polygons cost 16 x 20 bytes.
     EXPECT_EQ(g.budget_used, 0x06010000u + 16 * 20 + 20);
 }
@@ -147,8 +147,8 @@ TEST_F(Emit, TheDeepestCountedBucketStillMovesOn)
     // still below the counted limit 0x980.
     square(0xFEFFFF);
     for (int i = 0; i < 9; i++) hle_emit(&g, 4, 4);
-    EXPECT_EQ(hle_buckets[0x977][0].counted, 8);
-    EXPECT_EQ(hle_buckets[0x978][0].counted, 1);
+    EXPECT_EQ(hle_bucket_counted[0x977][0], 8);
+    EXPECT_EQ(hle_bucket_counted[0x978][0], 1);
 }
 
 TEST_F(Emit, ExactOnlyPolygonsNeverPushTheGamesOwnOut)
@@ -162,14 +162,14 @@ TEST_F(Emit, ExactOnlyPolygonsNeverPushTheGamesOwnOut)
     g.corners[2].fy = 0.5f;
     g.corners[0].fx = g.corners[0].fy = 0.0f;
     hle_emit(&g, HLE_FLAG_FACING, 4);
-    EXPECT_EQ(hle_buckets[0x80][0].counted, 0);
-    EXPECT_EQ(hle_buckets[0x80][0].total, 1);
+    EXPECT_EQ(hle_bucket_counted[0x80][0], 0);
+    EXPECT_EQ(hle_bucket_total[0x80][0], 1);
     EXPECT_EQ(g.budget_used, 0x06010000u);        // no charge either
     // Now eight of the game's polygons still all fit into bucket 0x80.
     square(0x40000);
     for (int i = 0; i < 8; i++) hle_emit(&g, 0, 4);
-    EXPECT_EQ(hle_buckets[0x80][0].counted, 8);
-    EXPECT_EQ(hle_buckets[0x81][0].counted, 0);
+    EXPECT_EQ(hle_bucket_counted[0x80][0], 8);
+    EXPECT_EQ(hle_bucket_counted[0x81][0], 0);
     ASSERT_EQ(hle_emit_output(&picture), 9);
     EXPECT_EQ(picture.polygons[0].drawn_with, HLE_DRAWN_EXACT_ONLY);
 }
@@ -179,11 +179,11 @@ TEST_F(Emit, ExtensionPolygonsHaveTwentyFourPlacesOfTheirOwn)
     square(0x40000);
     g.polygon_far = 1;
     for (int i = 0; i < 30; i++) hle_emit(&g, 0, 4);
-    EXPECT_EQ(hle_buckets[0x80][0].total, 24);
-    EXPECT_EQ(hle_buckets[0x80][0].counted, 0);
+    EXPECT_EQ(hle_bucket_total[0x80][0], 24);
+    EXPECT_EQ(hle_bucket_counted[0x80][0], 0);
     g.polygon_far = 0;
     for (int i = 0; i < 8; i++) hle_emit(&g, 0, 4);
-    EXPECT_EQ(hle_buckets[0x80][0].total, 32);
+    EXPECT_EQ(hle_bucket_total[0x80][0], 32);
 }
 
 TEST_F(Emit, TheGamesDepthLimitNeedsTheFarView)
@@ -197,8 +197,8 @@ TEST_F(Emit, TheGamesDepthLimitNeedsTheFarView)
     hle_options.far_view_limit = 0x2000000;
     hle_emit(&g, 4, 4);
     EXPECT_EQ(hle_pool_count, 1);
-    EXPECT_EQ(hle_buckets[0x980][0].total, 1);
-    EXPECT_EQ(hle_buckets[0x980][0].counted, 0);
+    EXPECT_EQ(hle_bucket_total[0x980][0], 1);
+    EXPECT_EQ(hle_bucket_counted[0x980][0], 0);
     // At the limit itself: dropped.
     square(0x2000000);
     hle_emit(&g, 4, 4);
