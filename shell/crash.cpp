@@ -70,6 +70,11 @@ void crash_install(void)
 
 static const int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 static uintptr_t load_address;
+// The handler runs on a stack of its own, so that a fault caused by running
+// out of stack is reported too. Sized for the handler's few hundred bytes with
+// a wide margin for sanitizer builds.
+static constexpr size_t CRASH_STACK_SIZE = 64 * 1024;
+static char crash_stack[CRASH_STACK_SIZE];
 
 // The first object dl_iterate_phdr reports is the executable itself.
 static int note_load_address(struct dl_phdr_info *info, size_t, void *)
@@ -110,10 +115,15 @@ static void report_crash(int sig, siginfo_t *info, void *context)
 void crash_install(void)
 {
     dl_iterate_phdr(note_load_address, nullptr);
+    stack_t stack;
+    memset(&stack, 0, sizeof stack);
+    stack.ss_sp = crash_stack;
+    stack.ss_size = CRASH_STACK_SIZE;
+    sigaltstack(&stack, nullptr);
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_sigaction = report_crash;
-    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int sig : CRASH_SIGNALS)
         sigaction(sig, &action, nullptr);

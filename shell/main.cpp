@@ -25,6 +25,18 @@
 
 #include <cstdio>
 
+// Hybrid-graphics drivers look these up in the executable and then run the
+// program on the discrete GPU.
+#ifdef _WIN32
+#define ZELK_EXPORT __declspec(dllexport)
+#else
+#define ZELK_EXPORT __attribute__((visibility("default")))
+#endif
+extern "C" {
+ZELK_EXPORT uint32_t NvOptimusEnablement = 1;
+ZELK_EXPORT uint32_t AmdPowerXpressRequestHighPerformance = 1;
+}
+
 static constexpr int SOUND_RATE = 48000;
 static constexpr const char ROM_NOT_FOUND_TEXT[] =
     "ROM not found. Please place the ROM file in the same folder to play.";

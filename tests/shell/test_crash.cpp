@@ -43,16 +43,19 @@ int first_object(struct dl_phdr_info *info, size_t, void *out)
     return 1;
 }
 
-TEST(CrashReport, FaultPrintsTheLineAndEndsBySignal)
+// Runs crash() in a child with the report installed; its standard error and
+// the signal that ended it (0 when it was not ended by a signal).
+std::string crash_in_child(void (*crash)(void), int *signal)
 {
     int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
+    if (pipe(pipe_ends) != 0)
+        return "";
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         dup2(pipe_ends[1], STDERR_FILENO);
         crash_install();
-        fault();
+        crash();
         _exit(0);
     }
     close(pipe_ends[1]);
@@ -64,8 +67,25 @@ TEST(CrashReport, FaultPrintsTheLineAndEndsBySignal)
     close(pipe_ends[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return text;
+}
+
+// Recursion that never ends, with a frame the compiler cannot fold away.
+__attribute__((noinline)) int deeper(int depth)
+{
+    volatile char frame[512];
+    frame[depth & 511] = (char)depth;
+    return depth < 0 ? 0 : deeper(depth + 1) + frame[0];
+}
+
+void run_out_of_stack(void) { deeper(0); }
+
+TEST(CrashReport, FaultPrintsTheLineAndEndsBySignal)
+{
+    int signal = 0;
+    std::string text = crash_in_child(fault, &signal);
+    EXPECT_EQ(signal, SIGSEGV);
 
     const std::string prefix = "zelk crashed: exception 0000000b at zelk.exe+";
     ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
@@ -79,6 +99,14 @@ TEST(CrashReport, FaultPrintsTheLineAndEndsBySignal)
     const unsigned long long fault_body_limit = 256;   // with sanitizer checks too
     EXPECT_GE(offset, start);
     EXPECT_LT(offset, start + fault_body_limit);
+}
+
+TEST(CrashReport, StackOverflowIsReportedToo)
+{
+    int signal = 0;
+    std::string text = crash_in_child(run_out_of_stack, &signal);
+    EXPECT_EQ(signal, SIGSEGV);
+    EXPECT_EQ(text.rfind("zelk crashed: exception 0000000b at zelk.exe+", 0), 0u) << text;
 }
 
 } // namespace
