@@ -6,6 +6,7 @@
 #include "shell/frame_loop.h"
 
 #include "core/core.h"
+#include "hle/capture.h"
 #include "hle/options.h"
 #include "picture/core_frame.h"
 #include "picture/gl_functions.h"
@@ -78,12 +79,12 @@ double measure_refresh(SDL_Window *window)
 
 const hle_picture_t *run_frame(uint16_t buttons)
 {
-    // The scene capture's shown picture joins here (hle_visible = hle_shown()).
+    hle_visible = hle_shown();
     // layers_frame_start joins here.
     core_run_frame(buttons);
     // layers_frame_end and the scene-count bookkeeping (scenes_seen,
     // sky_scrolls) join here.
-    const hle_picture_t *result = nullptr;   // hle_on_frame_end() joins here
+    const hle_picture_t *result = hle_on_frame_end();
     emulated_frames++;
     if (result)
         race_pictures++;
