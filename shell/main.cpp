@@ -17,7 +17,9 @@
 #include "picture/window.h"
 #include "shell/cmdline.h"
 #include "shell/crash.h"
+#include "shell/forwarders.h"
 #include "shell/frame_loop.h"
+#include "hle/options.h"
 #include "shell/input_record.h"
 #include "shell/paths.h"
 #include "shell/rom_check.h"
@@ -97,6 +99,26 @@ static void start_settings(void)
     detailed_opponents = 0;
 }
 
+// Step 5: the scene builder's far view from the settings. Fewer than 4 far
+// tiles keep the game's own depth limit (0xFF0 position units); check mode
+// compares with the game, so the near distance is not capped there.
+static constexpr int FAR_TILE_UNITS = 1024;
+static constexpr int FAR_DISTANCE_GAME = 4080;
+static constexpr int FAR_DISTANCE_MAX = 16384;
+static constexpr int FAR_TILES_MIN = 4;
+
+static void start_far_view(void)
+{
+    hle_set_far_view(far_view != 0);
+    int distance = FAR_DISTANCE_GAME;
+    if (far_tiles >= FAR_TILES_MIN)
+        distance = far_tiles >= FAR_DISTANCE_MAX / FAR_TILE_UNITS ? FAR_DISTANCE_MAX : far_tiles * FAR_TILE_UNITS;
+    hle_set_far_view_distance(distance);
+    hle_set_far_view_tiles(far_tiles);
+    hle_set_detailed_opponents(detailed_opponents);
+    hle_set_near_limit(!check_mode());
+}
+
 // Step 6: controller buttons by position; per-monitor DPI on Windows.
 static void start_hints(void)
 {
@@ -170,11 +192,13 @@ int main(int argc, char *argv[])
     if (!start_rom(argv[0]))
         return 1;
     start_settings();
+    start_far_view();
     start_hints();
     if (!start_sdl() || !start_window())
         return 1;
     if (!start_core())
         return 1;
+    forwarders_install();   // step 10: the scene capture's hooks
     if (check_mode())
         return run_check_mode();
     if (!start_record())
