@@ -7,6 +7,6 @@ set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZELK_BUILD_DIR:-$root/build}"
 
-"$root/scripts/setup.sh" "$build" >/dev/null
+"$root/scripts/setup.sh" "$build"
 cmake --build "$build" --target zelk -j "$(nproc)"
 exec "$build/zelk" "$@"
