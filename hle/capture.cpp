@@ -2,6 +2,7 @@
 #include "hle/capture.h"
 #include "hle/scene_block.h"
 #include "hle/builder.h"
+#include "hle/smooth.h"
 #include "core/core.h"
 #include <cstring>
 
@@ -96,6 +97,5 @@ void hle_reset(void)
     hle_capture.latest = HLE_NONE;
     hle_capture.shown_buffer = HLE_NONE;
     hle_capture.snapshot_count = 0;
-    // The in-between picture's valid mark is cleared here too once smooth
-    // motion keeps one.
+    hle_smooth_forget();
 }
