@@ -24,6 +24,7 @@
 #include "shell/paths.h"
 #include "shell/rom_check.h"
 #include "shell/settings.h"
+#include "shell/state_load.h"
 
 #include <cstdio>
 
@@ -199,6 +200,8 @@ int main(int argc, char *argv[])
     if (!start_core())
         return 1;
     forwarders_install();   // step 10: the scene capture's hooks
+    if (cmd.state_path && !state_load_at_start(cmd.state_path))
+        return 1;           // step 11
     if (check_mode())
         return run_check_mode();
     if (!start_record())

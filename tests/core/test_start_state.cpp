@@ -1,0 +1,86 @@
+// The -l option at start-up, by running the built program in check mode:
+// one frame, then the load; a file that is not a state ends the program with
+// status 1 and its message.
+#include "machine_kit.h"
+#include "core/core.h"
+#include "support/rom_image.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class StartStateTest : public MachineTest {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        MachineTest::SetUp();
+        char tmpl[] = "/tmp/zelk-start-state-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_EQ(rom_image_write_supported((dir + "/game.32x").c_str(), 0x1000), 1);
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+        MachineTest::TearDown();
+    }
+    std::string text(const char *name)
+    {
+        std::string out;
+        FILE *f = fopen((dir + "/" + name).c_str(), "rb");
+        if (!f)
+            return out;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            out.append(buf, n);
+        fclose(f);
+        return out;
+    }
+    // Runs the program headless in check mode over frame 0 with -l state.
+    int run_with_state(const std::string &state)
+    {
+        std::string cmd = "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
+                          "SDL_AUDIODRIVER=dummy '" ZELK_BINARY "' -d 0 -l '" + state +
+                          "' game.32x > out.txt 2> err.txt";
+        int status = system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(StartStateTest, FileThatIsNotAStateEndsWithStatusOne)
+{
+    FILE *f = fopen((dir + "/bad.mds").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("not a state at all", f);
+    fclose(f);
+    std::string state = dir + "/bad.mds";
+    EXPECT_EQ(run_with_state(state), 1);
+    std::string err = text("err.txt");
+    EXPECT_NE(err.find("load_state @ 8: bad header\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(state + ": not a saved state\n"), std::string::npos) << err;
+    EXPECT_EQ(text("out.txt").find("checking frames"), std::string::npos);
+}
+
+TEST_F(StartStateTest, MissingStateEndsWithStatusOne)
+{
+    std::string state = dir + "/none.mds";
+    EXPECT_EQ(run_with_state(state), 1);
+    EXPECT_NE(text("err.txt").find(state + ": not a saved state\n"), std::string::npos);
+}
+
+TEST_F(StartStateTest, SavedStateLoadsBeforeTheCheck)
+{
+    machine.m68k_ram[0x100] = 0x5A;
+    std::string state = dir + "/good.mds.gz";
+    ASSERT_EQ(core_save_state(state.c_str()), 1);
+    EXPECT_EQ(run_with_state(state), 0) << text("err.txt");
+    std::string out = text("out.txt");
+    size_t loaded = out.find("state loaded from " + state + "\n");
+    EXPECT_NE(loaded, std::string::npos) << out;
+    EXPECT_LT(loaded, out.find("checking frames 0 to 0"));
+}
