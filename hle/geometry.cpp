@@ -152,7 +152,9 @@ static int corner_within_limits(hle_geometry_t *g, const hle_vertex_t &v)
     const int64_t ax = v.x < 0 ? -(int64_t)v.x : v.x;
     if (ax <= HLE_SIDE_LIMIT && v.z <= HLE_GAME_DEPTH_LIMIT) return 1;
     if (!hle_options.far_view || v.z > hle_options.far_view_limit) return 0;
-    if (ax > HLE_SIDE_LIMIT && ax * SIDE_REACH_SCALE / hle_options.side_reach > v.z) return 0;
+    // The setter keeps side_reach at 512 or more; a zero would only divide by it.
+    const int64_t reach = hle_options.side_reach > 0 ? hle_options.side_reach : HLE_SIDE_REACH_MIN;
+    if (ax > HLE_SIDE_LIMIT && ax * SIDE_REACH_SCALE / reach > v.z) return 0;
     g->polygon_far = 1;
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "support/scene_kit.h"
 #include "hle/capture.h"
 #include "hle/scene_block.h"
+#include "hle/smooth.h"
 #include "core/machine.h"
 
 namespace {
@@ -128,7 +129,9 @@ TEST_F(Capture, ResetForgetsPicturesButKeepsCounting)
     kit_finish_and_flip();
     hle_on_frame_end();
     const int32_t taken = hle_capture.scenes_taken, frames = hle_capture.frame_count;
+    hle_smooth_built.valid = 1;
     hle_reset();
+    EXPECT_EQ(hle_smooth_built.valid, 0);
     EXPECT_EQ(hle_shown(), nullptr);
     EXPECT_EQ(hle_capture.snapshot_count, 0);
     EXPECT_EQ(hle_capture.scenes_taken, taken);
