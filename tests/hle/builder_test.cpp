@@ -314,4 +314,24 @@ TEST_F(Builder, WorldObjectsDrawTheirModelLists)
     EXPECT_EQ(p->polygons[2].colour, 0x2200);
 }
 
+TEST_F(Builder, InCarPartsTurnWithTheSeatOrWithTheCarsRoll)
+{
+    // Car angle about z 2048 (a quarter turn), camera's 0: entry 1 is the
+    // seat C turned by rotate_z(-2048) (c = 0, s = -0x10000), so its row 0
+    // becomes (0, -0x10000). Record 2 starts from C and keeps row 0 (0x10000,
+    // 0); record 5 starts from entry 1.
+    const uint32_t m = square_model(0x40000, 0x2200);
+    kit_record(0, {2, 0, 0, 0x100, 0, 0, 0, 0, 0});
+    kit_record(1, {2, 0, 0, 0, 0, 0, 2048, 0, 0});
+    kit_record(2, {1, 0, 0, 0x300, 0, 0, 0, 0, m});
+    kit_record(5, {1, 0, 0, 0x300, 0, 0, 0, 0, m});
+    ASSERT_NE(kit_capture(2), nullptr);
+    EXPECT_EQ(hle_object_matrix[1].m[0], 0);
+    EXPECT_EQ(hle_object_matrix[1].m[1], -0x10000);
+    EXPECT_EQ(hle_object_matrix[2].m[0], 0x10000);
+    EXPECT_EQ(hle_object_matrix[2].m[1], 0);
+    EXPECT_EQ(hle_object_matrix[5].m[1], -0x10000);
+    EXPECT_EQ(hle_object_matrix[5].m[11], 0x40000);
+}
+
 } // namespace

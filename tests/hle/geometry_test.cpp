@@ -309,4 +309,38 @@ TEST_F(Geometry, AFullBudgetStopsTheModel)
     EXPECT_EQ(hle_pool_count, 2);
 }
 
+TEST_F(Geometry, EveryNearMaskGivesTheTablesPolygons)
+{
+    // Corners at (+-1, +-1) units; a hidden corner sits at z 0, a visible one
+    // at z 0x20000 (near 0x10000). From the clipping tables, the corner
+    // counts of the polygons each mask D yields (0 = none):
+    struct { int corners, d, first, second; } cases[] = {
+        {4, 0, 4, 0}, {4, 2, 4, 3}, {4, 4, 4, 3}, {4, 6, 4, 0}, {4, 8, 4, 3},
+        {4, 10, 0, 0}, {4, 12, 4, 0}, {4, 14, 3, 0}, {4, 16, 4, 3}, {4, 18, 4, 0},
+        {4, 20, 0, 0}, {4, 22, 3, 0}, {4, 24, 4, 0}, {4, 26, 3, 0}, {4, 28, 3, 0},
+        {4, 30, 0, 0},
+        {3, 0, 3, 0}, {3, 2, 4, 0}, {3, 4, 4, 0}, {3, 6, 3, 0}, {3, 8, 4, 0},
+        {3, 10, 3, 0}, {3, 12, 3, 0}, {3, 14, 0, 0},
+    };
+    const int16_t xs[4] = {-0x400, 0x400, 0x400, -0x400}, ys[4] = {-0x400, -0x400, 0x400, 0x400};
+    for (const auto &c : cases) {
+        hle_emit_clear();
+        const uint32_t at = kit_model_begin(KIT_MODEL_AREA);
+        for (int i = 0; i < c.corners; i++)
+            kit_vertex(xs[i], ys[i], (c.d >> (i + 1)) & 1 ? 0 : 0x800);
+        if (c.corners == 4) kit_quad(0, 0x0100, 0, 1, 2, 3);
+        else kit_triangle(0, 0x0100, 0, 1, 2);
+        kit_model_end();
+        hle_draw_model(&g, at);
+        const int expect = (c.first ? 1 : 0) + (c.second ? 1 : 0);
+        ASSERT_EQ(hle_pool_count, expect) << c.corners << " corners, D " << c.d;
+        for (int p = 0; p < expect; p++) {
+            const hle_polygon_t &q = hle_pool[p];
+            EXPECT_EQ(q.corners, p == 0 ? c.first : c.second) << "D " << c.d;
+            // Every corner is at or beyond the near distance (1.0 x 16).
+            for (int k = 0; k < q.corners; k++) EXPECT_GE(q.depth[k], 16.0f) << "D " << c.d;
+        }
+    }
+}
+
 } // namespace
