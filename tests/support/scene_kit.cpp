@@ -36,10 +36,13 @@ void kit_sdram16(uint32_t offset, uint16_t value)
 
 uint32_t kit_rom_address(uint32_t offset) { return 0x02000000 + offset; }
 
+constexpr double PI = 3.14159265358979323846;
+
+// The game's table: entry i is sin(i turns / 4096) x 16384, rounded.
 static void write_sine_table(void)
 {
     for (int i = 0; i < 4096; i++) {
-        const double v = std::round(std::sin(i * 2.0 * M_PI / 4096.0) * 16384.0);
+        const double v = std::round(std::sin(i * 2.0 * PI / 4096.0) * 16384.0);
         kit_rom16(HLE_SINE_TABLE + 2 * i, (uint16_t)(int16_t)v);
     }
 }
