@@ -283,6 +283,7 @@ int frame_loop_run(SDL_Window *window)
     // Quitting during the warm-up prints nothing.
     if (loop.refresh_count > WARM_UP_REFRESHES)
         print_statistics();
+    SDL_GL_DeleteContext(SDL_GL_GetCurrentContext());
     SDL_Quit();
     return 0;
 }
