@@ -151,6 +151,7 @@ int hle_build(int command, hle_picture_t *picture)
 {
     if (!header(command, picture)) return 0;
     hle_emit_clear();
+    hle_geometry_forget_memory();
     memset(hle_record_extra, 0, sizeof hle_record_extra);
     memset(hle_record_placed, 0, sizeof hle_record_placed);
     hle_place_detailed_opponents();

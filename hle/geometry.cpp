@@ -94,6 +94,12 @@ static inline uint16_t model_word(uint32_t address)
     return (uint16_t)((stretch.base[at] << 8) | stretch.base[at + 1]);
 }
 
+void hle_geometry_forget_memory(void)
+{
+    stretch.base = nullptr;
+    stretch.start = stretch.end = 0;
+}
+
 static int model_mapped(uint32_t address)
 {
     const uint32_t at = (address & HLE_CACHE_THROUGH_FOLD & ~1u) - stretch.start;
@@ -178,8 +184,7 @@ static void draw_polygon(hle_geometry_t *g, uint16_t flags)
 void hle_draw_model(hle_geometry_t *g, uint32_t model)
 {
     if (!hle_game_mapped(model) || g->budget_used >= g->budget_end) return;
-    stretch.base = nullptr;
-    stretch.start = stretch.end = 0;
+    hle_geometry_forget_memory();
     const int count = model_word(model);
     int used = count;
     if (count > HLE_MAX_VERTICES) {

@@ -85,6 +85,9 @@ void hle_transform_vertex(const hle_geometry_t *g, int32_t x, int32_t y, int32_t
 void hle_draw_model(hle_geometry_t *g, uint32_t model);
 // Draws the model lists of the record at that offset and of the next one.
 void hle_draw_model_lists(hle_geometry_t *g, int record_offset);
+// The model reads keep the memory stretch they last read from; a build starts
+// by forgetting it, since the cartridge image may have changed in between.
+void hle_geometry_forget_memory(void);
 // Reads one polygon at the cursor into the corners; advances the cursor.
 void hle_load_polygon(hle_geometry_t *g, uint16_t flags, uint32_t *cursor, int with_normal);
 // Into corner c: where the edge from corner a to corner b crosses the near plane.
