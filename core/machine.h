@@ -29,6 +29,7 @@ constexpr int MACHINE_SYS_REG_WORDS = 0x30 / 2;        // 32X system registers 0
 constexpr int MACHINE_VDP32X_REG_WORDS = 0x10 / 2;     // 32X VDP registers 0x100-0x10F
 constexpr int MACHINE_LINES_PER_FRAME = 262;
 constexpr double MACHINE_FRAME_RATE = 59.92274340431231;  // NTSC frames a second
+constexpr int MACHINE_M68K_CYCLES_PER_LINE = 488;      // 7.67 MHz over 262 lines at the frame rate
 constexpr int MACHINE_SCREEN_ROWS = 240;
 constexpr int MACHINE_LINE_BORDER = 8;                 // left border of the 8-bit line buffer
 constexpr int MACHINE_LINE_BYTES = 328;                // 8 border bytes + 320 pixels

@@ -177,3 +177,19 @@ TEST_F(PatchTest, SixteenAddressesFitAndReplacingOneStillWorksWhenFull)
     EXPECT_EQ(patch_count, 16);
     EXPECT_EQ(zelk_m68k_patch_span, 31u);
 }
+
+// A program that runs the 68000 for every line of a frame: the patch
+// dispatch works inside the frame as it does in a single slice.
+TEST_F(PatchTest, PatchesRunInsideAFrameDrivenByTheProgram)
+{
+    m68k_patch_add(0x1004, keep);
+    m68k_context.d[0] = 0;
+    machine_program = [](int) { m68k_run(MACHINE_M68K_CYCLES_PER_LINE); };
+    machine_run_frame(0);
+    // 262 slices of 488 cycles = 127856 cycles, 22 a loop: 5811 loops and a
+    // bit. A slice may overrun by at most one step (10 cycles), never short.
+    EXPECT_GE(m68k_context.d[0], 127856u / 22u - 1u);
+    EXPECT_LE(m68k_context.d[0], (127856u + 262u * 10u) / 22u + 1u);
+    // Keeping the instruction: every pass through 0x1004 ran the addq too.
+    EXPECT_EQ((uint32_t)handler_calls, m68k_context.d[0]);
+}
