@@ -36,7 +36,8 @@ static void place(int k, const hle_matrix_t &m)
 }
 
 // The map lies flat (a quarter turn about x), turns with the camera and is
-// centred on the player's car; mirrored with the picture.
+// centred on the player's car; mirrored with the picture. Its record's z word
+// sets its depth (the height it is seen from).
 static void place_map(void)
 {
     hle_matrix_t m;
@@ -45,12 +46,12 @@ static void place_map(void)
     hle_rotate_y(&m, hle_scene_angle(CAMERA + HLE_FIELD_ANGLE_Y));
     const int32_t t[3] = {
         -hle_scene_word(CAR + HLE_FIELD_X) * (1 << HLE_WORLD_SHIFT),
-        hle_scene_word(MAP + HLE_FIELD_Y) * (1 << HLE_HEIGHT_SHIFT),
+        hle_scene_word(MAP + HLE_FIELD_Z) * (1 << HLE_HEIGHT_SHIFT),
         -hle_scene_word(CAR + HLE_FIELD_Z) * (1 << HLE_WORLD_SHIFT),
     };
     const double te[3] = {
         -hle_scene_exact(CAR + HLE_FIELD_X) * XZ_EXACT,
-        hle_scene_exact(MAP + HLE_FIELD_Y) * Y_EXACT,
+        hle_scene_exact(MAP + HLE_FIELD_Z) * Y_EXACT,
         -hle_scene_exact(CAR + HLE_FIELD_Z) * XZ_EXACT,
     };
     hle_translate(&m, t, te);
