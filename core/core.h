@@ -71,6 +71,8 @@ int core_32x_present(void);                 // 1 once a 32X cartridge runs
 const uint16_t *core_32x_vdp_regs(void);    // 32X VDP registers, word numbers above
 
 // --- More memory and register views (the stand-in machine's memories) ----------
+// (The 68000 code patches, m68k_patch_add and the handlers' context, are in
+// core/patches.h; the hook pointers in core/hooks.h.)
 // Same lifetime and byte order as above: valid for the whole run, changed while
 // frames run and by a state load; word arrays hold the words' values.
 constexpr int CORE_VDP_REGISTERS = 32;
