@@ -11,6 +11,7 @@ static constexpr uint16_t CRAM_MASK = 0x0EEE;           // 3 bits a component
 static constexpr int REG_DMA_LENGTH_LOW = 19, REG_DMA_LENGTH_HIGH = 20;
 static constexpr int REG_DMA_SOURCE_LOW = 21, REG_DMA_SOURCE_MID = 22, REG_DMA_SOURCE_HIGH = 23;
 static constexpr uint8_t DMA_NOT_FROM_68K = 0x80;       // register 23 bit 7: fill or copy
+static constexpr uint8_t DMA_COPY = 0x40;               // with bit 7: VRAM copy, else fill
 // Status: FIFO empty, and the vertical blank bit.
 static constexpr uint32_t STATUS_BASE = 0x3400 | 0x0200;
 static constexpr uint32_t STATUS_VBLANK = 0x0008;
@@ -58,14 +59,18 @@ static void advance(void)
     machine.vdp_port.address = (machine.vdp_port.address + machine.vdp_regs[VDP_REG_INCREMENT]) & 0xFFFF;
 }
 
+static uint32_t dma_length(void)
+{
+    uint32_t length = (uint32_t)machine.vdp_regs[REG_DMA_LENGTH_HIGH] << 8 | machine.vdp_regs[REG_DMA_LENGTH_LOW];
+    return length ? length : 0x10000;
+}
+
 // 68000 memory to VRAM, CRAM or VSRAM; the copy reads words through the bus,
 // so it sees what the 68000 would see.
 static void dma_from_68k(void)
 {
     const uint8_t *r = machine.vdp_regs;
-    uint32_t length = (uint32_t)r[REG_DMA_LENGTH_HIGH] << 8 | r[REG_DMA_LENGTH_LOW];
-    if (length == 0)
-        length = 0x10000;
+    uint32_t length = dma_length();
     uint32_t source = ((uint32_t)(r[REG_DMA_SOURCE_HIGH] & 0x7F) << 17 |
                        (uint32_t)r[REG_DMA_SOURCE_MID] << 9 | (uint32_t)r[REG_DMA_SOURCE_LOW] << 1);
     for (uint32_t i = 0; i < length; i++) {
@@ -73,6 +78,32 @@ static void dma_from_68k(void)
         advance();
         // The source walks inside a 128 KB block, as the VDP's counter does.
         source = (source & 0xFE0000) | ((source + 2) & 0x1FFFF);
+    }
+    machine.vdp_regs[REG_DMA_LENGTH_LOW] = machine.vdp_regs[REG_DMA_LENGTH_HIGH] = 0;
+}
+
+// VRAM fill: after the data word is written as usual, its high byte is
+// written at each following address, `length` times (with an increment of 1:
+// a run of `length` bytes of that value).
+static void dma_fill(uint32_t word)
+{
+    uint32_t length = dma_length();
+    for (uint32_t i = 0; i < length; i++) {
+        machine.vram[machine.vdp_port.address & 0xFFFF] = (uint8_t)(word >> 8);
+        advance();
+    }
+    machine.vdp_regs[REG_DMA_LENGTH_LOW] = machine.vdp_regs[REG_DMA_LENGTH_HIGH] = 0;
+}
+
+// VRAM copy: `length` bytes from the source address (registers 21-22) on.
+static void dma_copy(void)
+{
+    uint32_t length = dma_length();
+    uint32_t source = (uint32_t)machine.vdp_regs[REG_DMA_SOURCE_MID] << 8 | machine.vdp_regs[REG_DMA_SOURCE_LOW];
+    for (uint32_t i = 0; i < length; i++) {
+        machine.vram[machine.vdp_port.address & 0xFFFF] = machine.vram[source & 0xFFFF];
+        source++;
+        advance();
     }
     machine.vdp_regs[REG_DMA_LENGTH_LOW] = machine.vdp_regs[REG_DMA_LENGTH_HIGH] = 0;
 }
@@ -86,9 +117,13 @@ void vdp_write_control(uint32_t word)
         p->address = (p->address & 0x3FFF) | (word & 3) << 14;
         p->code = (p->code & 3) | (word >> 2 & 0x3C);
         if ((p->code & CODE_DMA) && (machine.vdp_regs[VDP_REG_MODE2] & VDP_MODE2_DMA)) {
-            if (!(machine.vdp_regs[REG_DMA_SOURCE_HIGH] & DMA_NOT_FROM_68K))
+            uint8_t mode = machine.vdp_regs[REG_DMA_SOURCE_HIGH];
+            if (!(mode & DMA_NOT_FROM_68K))
                 dma_from_68k();
-            // Fill and copy are not needed by anything the machine runs.
+            else if (mode & DMA_COPY)
+                dma_copy();
+            else
+                p->fill_pending = 1;   // the fill starts with the next data word
         }
         return;
     }
@@ -108,6 +143,10 @@ void vdp_write_data(uint32_t word)
     machine.vdp_port.pending = 0;
     store_word(machine.vdp_port.code, machine.vdp_port.address, word & 0xFFFF);
     advance();
+    if (machine.vdp_port.fill_pending) {
+        machine.vdp_port.fill_pending = 0;
+        dma_fill(word & 0xFFFF);
+    }
 }
 
 uint32_t vdp_read_data(void)

@@ -1,7 +1,8 @@
 // The Mega Drive VDP's ports as the 68000 drives them (0xC00000 data,
 // 0xC00004 control): register writes, and VRAM / CRAM / VSRAM reads and writes
 // through an address set by a two-word command, advancing by the
-// auto-increment register after each data word; 68000-to-VDP DMA copies.
+// auto-increment register after each data word; DMA from 68000 memory, VRAM
+// fill and VRAM copy (register 23 bits 7-6: 0x from the 68000, 10 fill, 11 copy).
 //
 // Command words (the way a game sets the memories up):
 //   0x8000 | reg << 8 | value      register write (reg 0-31)

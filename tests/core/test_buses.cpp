@@ -93,6 +93,38 @@ TEST_F(BusTest, VdpDmaCopiesWorkRamIntoVram)
     EXPECT_EQ(core_vram()[0x2010], 0x00);
 }
 
+// Fill: word 0xAB00 at 0x1000, then 4 bytes of 0xAB from 0x1001 on.
+// Copy: those 6 bytes to 0x3000.
+TEST_F(BusTest, VdpFillAndCopyInVram)
+{
+    kit_vdp_register(1, 0x14);
+    kit_vdp_register(15, 1);
+    kit_vdp_register(19, 4);
+    kit_vdp_register(20, 0);
+    kit_vdp_register(23, 0x80);
+    bus68k_write16(0, M68K_VDP_CONTROL, 0x5000);
+    bus68k_write16(0, M68K_VDP_CONTROL, 0x0080);
+    bus68k_write16(0, M68K_VDP_DATA, 0xAB00);
+    const uint8_t filled[6] = { 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0x00 };
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(core_vram()[0x1000 + i], filled[i]) << i;
+    kit_vdp_register(19, 6);
+    kit_vdp_register(21, 0x00);
+    kit_vdp_register(22, 0x10);
+    kit_vdp_register(23, 0xC0);
+    // VRAM copy uses code 0x30 with CD5: first word 0x3000 | 0x0000, second 0x00C0.
+    bus68k_write16(0, M68K_VDP_CONTROL, 0x3000);
+    bus68k_write16(0, M68K_VDP_CONTROL, 0x00C0);
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(core_vram()[0x3000 + i], filled[i]) << i;
+    // The next data word is an ordinary write again.
+    bus68k_write16(0, M68K_VDP_CONTROL, 0x4000);
+    bus68k_write16(0, M68K_VDP_CONTROL, 0x0001);
+    bus68k_write16(0, M68K_VDP_DATA, 0x1234);
+    EXPECT_EQ(core_vram()[0x4000], 0x12);
+    EXPECT_EQ(core_vram()[0x4002], 0x00);
+}
+
 TEST_F(BusTest, VdpPortsWriteAndReadBackEachMemory)
 {
     kit_vdp_write_cram(5, 0x0FFF);
