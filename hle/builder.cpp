@@ -9,6 +9,8 @@
 #include "hle/builder.h"
 #include "hle/capture.h"
 #include "hle/emit.h"
+#include "hle/far_view.h"
+#include "hle/hud_polygons.h"
 #include "hle/game_memory.h"
 #include "hle/options.h"
 #include "hle/scene_block.h"
@@ -155,18 +157,19 @@ int hle_build(int command, hle_picture_t *picture)
     memset(hle_record_extra, 0, sizeof hle_record_extra);
     memset(hle_record_placed, 0, sizeof hle_record_placed);
     hle_place_detailed_opponents();
-    // Far view preparations (tile distances, added props) join here.
+    hle_far_view_prepare();
     hle_place_camera();
     hle_place_player_car();
     hle_place_opponents();
     hle_place_props();
     hle_place_world_objects();
-    // The HUD objects' matrices join here.
+    hle_place_hud();
     sort_tiles();
     master_pass();
     slave_pass();
-    // The far track and the HUD polygons join here.
+    hle_far_track_pass(scene_near());
+    hle_hud_pass(command);
     picture->hud_from = hle_emit_output(picture);
-    // HUD polygons are appended from hud_from on while the picture has room.
+    hle_hud_append(picture);
     return 1;
 }

@@ -11,6 +11,7 @@
 // fails the near window: its body's type word and the first four bytes of
 // both part records are cleared, so neither pass draws it.
 #include "hle/builder.h"
+#include "hle/far_view.h"
 #include "hle/game_memory.h"
 #include "hle/options.h"
 #include "hle/scene_block.h"
@@ -236,13 +237,6 @@ void hle_place_opponents(void)
     }
 }
 
-// The far view's test for props beyond the game's own window joins here; with
-// the far view absent no prop passes it.
-static int far_prop_test(const hle_matrix_t *, int)
-{
-    return 0;
-}
-
 // A prop in two slots: the second slot is placed relative to the first.
 static void place_two_slot_prop(int k)
 {
@@ -251,7 +245,7 @@ static void place_two_slot_prop(int k)
     hle_rotate_y(&m, angle_of(k, HLE_FIELD_ANGLE_Y));
     const int second = k + 1;
     const int has_second = second < HLE_REC_PROPS + HLE_PROP_SLOTS;
-    if (!hle_near_window(&m) && !far_prop_test(&m, k)) {
+    if (!hle_near_window(&m) && !hle_far_prop(&m, k, has_second ? 2 : 1)) {
         clear_type(k);
         if (has_second) clear_type(second);
         return;
@@ -270,7 +264,7 @@ static void place_one_slot_prop(int k)
     hle_rotate_y(&m, angle_of(k, HLE_FIELD_ANGLE_Y));
     // The extra word stretches the prop sideways.
     hle_matrix_scale_column0(&m, word_of(k, HLE_FIELD_EXTRA) * 256, exact_of(k, HLE_FIELD_EXTRA) * 256);
-    if (!hle_near_window(&m) && !far_prop_test(&m, k)) {
+    if (!hle_near_window(&m) && !hle_far_prop(&m, k, 1)) {
         clear_type(k);
         return;
     }

@@ -53,11 +53,16 @@ TEST(Robustness, RandomScenesAndRomsBuildWellFormedPictures)
         if (!p) continue;
         ASSERT_GE(p->polygon_count, 0);
         ASSERT_LE(p->polygon_count, HLE_MAX_POLYGONS);
-        ASSERT_EQ(p->hud_from, p->polygon_count);
+        ASSERT_GE(p->hud_from, 0);
+        ASSERT_LE(p->hud_from, p->polygon_count);
         for (int i = 0; i < p->polygon_count; i++) {
             const hle_polygon_t &q = p->polygons[i];
             ASSERT_TRUE(q.corners == 3 || q.corners == 4);
-            ASSERT_EQ((q.colour & 1) != 0, q.corners == 3);
+            // 3D polygons carry their corner count in colour bit 0; HUD
+            // polygons keep the colour word as the game wrote it.
+            if (i < p->hud_from) {
+                ASSERT_EQ((q.colour & 1) != 0, q.corners == 3);
+            }
             ASSERT_GE(q.drawn_with, 0);
             ASSERT_LE(q.drawn_with, 2);
         }
