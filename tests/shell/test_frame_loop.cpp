@@ -136,7 +136,13 @@ TEST(FrameLoop, QuitAfterWarmUpPrintsStatisticsAndKeepsHistory)
     // Frame 90 begins after about a second and a half of play.
     loop_run_t r = run_loop(90);
     ASSERT_EQ(r.status, 0) << r.out;
-    ASSERT_EQ(count_lines(r.out), 4) << r.out;
+    // The two timing lines follow the OpenGL and display lines; the audio
+    // output adds its own line after them.
+    ASSERT_GE(count_lines(r.out), 4) << r.out;
+    size_t after_timing = 0;
+    for (int i = 0; i < 4; i++)
+        after_timing = r.out.find('\n', after_timing) + 1;
+    EXPECT_TRUE(after_timing == r.out.size() || r.out.compare(after_timing, 7, "audio: ") == 0) << r.out;
     long vsyncs = -1, frames = -1;
     size_t stats = r.out.find('\n', r.out.find("\ndisplay ") + 1) + 1;
     ASSERT_EQ(sscanf(r.out.c_str() + stats, "%ld vsyncs, %ld frames emulated; vsync interval", &vsyncs, &frames), 2)
