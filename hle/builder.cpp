@@ -1,6 +1,9 @@
-// hle_build: the scene builder's steps in order (header, placement, tile
-// order, the master's and the slave's pass, output); see builder.h for the
-// per-pass settings and builder_place.cpp for the object matrices.
+// hle_build: the scene builder's steps in order (header, the detailed
+// opponents and the far view's preparations, placement, the HUD matrices,
+// tile order, the master's and the slave's pass, the far track and the HUD
+// polygons, output); see builder.h for the per-pass settings,
+// builder_place.cpp for the object matrices, far_view.h and hud_polygons.h
+// for the extension steps.
 //
 // Tile order example: tile models whose first words (vertex counts) are
 // 10, 30, 10, 40 sort to 40, 30, 10, 10 with the two 10s in their old order;
