@@ -43,8 +43,8 @@ static constexpr int STATS_TEXT_LIMIT = 512;
 struct loop_state_t {
     double refresh_period, frame_period, missed_threshold;
     double vsync_origin;
-    int vsync_count;
-    int frame_schedule;
+    int64_t vsync_count;
+    int64_t frame_schedule;
     double time_credit;
     double last_interval, last_swap;
     long refresh_count;

@@ -31,7 +31,7 @@ double refresh_rate_from_swaps(const double *times, int count)
     return 1.0 / median;
 }
 
-int frames_locked(int *schedule, int vsync_count, int k)
+int frames_locked(int64_t *schedule, int64_t vsync_count, int k)
 {
     if (*schedule > vsync_count)
         return 0;
@@ -58,7 +58,7 @@ int frames_timed(double *credit, double last_interval, double frame_period)
     return n;
 }
 
-double pacing_fraction(const pacing_t &pacing, double credit, int schedule, int vsync_count)
+double pacing_fraction(const pacing_t &pacing, double credit, int64_t schedule, int64_t vsync_count)
 {
     double f;
     if (pacing.vsyncs_per_frame == 0)
@@ -68,13 +68,13 @@ double pacing_fraction(const pacing_t &pacing, double credit, int schedule, int 
     return std::clamp(f, 0.0, 1.0);
 }
 
-void vsync_update(double t, double refresh_period, double *origin, int *count)
+void vsync_update(double t, double refresh_period, double *origin, int64_t *count)
 {
     double x = (t - *origin) / refresh_period;
     double n = std::round(x);   // halves away from zero
     *origin += (x - n) * refresh_period * VSYNC_ORIGIN_CORRECTION;
-    if (n > *count)
-        *count = static_cast<int>(n);
+    if (n > static_cast<double>(*count))
+        *count = static_cast<int64_t>(n);
 }
 
 // Game pictures per emulated frame for smooth 2, 3 and 4: the in-between

@@ -15,6 +15,7 @@
 // swap moving it much.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 constexpr double CONSOLE_FRAME_RATE = 59.92274340431231;   // NTSC Mega Drive
 constexpr double PACING_TOLERANCE = 0.008 * CONSOLE_FRAME_RATE;
@@ -37,17 +38,20 @@ pacing_t pacing_choose(double display_hz);
 // as one microsecond, so the rate stays finite.
 double refresh_rate_from_swaps(const double *times, int count);
 
+// Refresh counts are 64-bit: a display whose swaps do not wait can count
+// millions of refreshes a second, and a 32-bit count would overflow in an
+// afternoon.
 // Frames due at this refresh in a vsync-locked mode (k = 1 or 2); advances the
 // schedule and drops a backlog beyond MAX_FRAMES_PER_REFRESH.
-int frames_locked(int *schedule, int vsync_count, int k);
+int frames_locked(int64_t *schedule, int64_t vsync_count, int k);
 // Frames due in the time-based mode; the interval is added to the credit,
 // each frame takes a frame period off it, and a backlog is dropped.
 int frames_timed(double *credit, double last_interval, double frame_period);
 // Position of the displayed moment between emulated frames, 0 to 1.
-double pacing_fraction(const pacing_t &pacing, double credit, int schedule, int vsync_count);
+double pacing_fraction(const pacing_t &pacing, double credit, int64_t schedule, int64_t vsync_count);
 // After a swap at time t: moves the origin by 1 % of the rounding error and
 // raises the count to the refreshes elapsed (it never decreases).
-void vsync_update(double t, double refresh_period, double *origin, int *count);
+void vsync_update(double t, double refresh_period, double *origin, int64_t *count);
 
 // Whether the drawn 3D picture counts as a new game picture for the title's
 // game rate, by the `smooth` setting; last is the counter's memory (-1 at

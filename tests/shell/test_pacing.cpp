@@ -60,7 +60,7 @@ TEST(Pacing, RefreshRateIsTheMedianInterval)
 
 TEST(Pacing, OneFramePerVsyncRunsOneFrameEachRefresh)
 {
-    int schedule = 0;
+    int64_t schedule = 0;
     for (int vsync = 0; vsync < 10; vsync++) {
         EXPECT_EQ(frames_locked(&schedule, vsync, 1), 1) << vsync;
         EXPECT_EQ(schedule, vsync + 1);
@@ -71,14 +71,14 @@ TEST(Pacing, RefreshTakingThreePeriodsRunsThreeFramesNext)
 {
     // Schedule 5 at vsync count 4; the next swap lands three periods later
     // (count 7): frames due at 5, 6 and 7.
-    int schedule = 5;
+    int64_t schedule = 5;
     EXPECT_EQ(frames_locked(&schedule, 7, 1), 3);
     EXPECT_EQ(schedule, 8);
 }
 
 TEST(Pacing, OneSecondStallRunsFourFramesAndRestartsTheSchedule)
 {
-    int schedule = 101;
+    int64_t schedule = 101;
     EXPECT_EQ(frames_locked(&schedule, 160, 1), 4);
     EXPECT_EQ(schedule, 161);   // the backlog of 56 frames is dropped
     EXPECT_EQ(frames_locked(&schedule, 161, 1), 1);
@@ -87,7 +87,7 @@ TEST(Pacing, OneSecondStallRunsFourFramesAndRestartsTheSchedule)
 TEST(Pacing, TwoVsyncsPerFrameAlternates)
 {
     pacing_t p = pacing_choose(120.0);
-    int schedule = 0;
+    int64_t schedule = 0;
     const int expect_frames[] = {1, 0, 1, 0, 1, 0};
     const double expect_fraction[] = {0.0, 0.5, 0.0, 0.5, 0.0, 0.5};
     for (int vsync = 0; vsync < 6; vsync++) {
@@ -99,7 +99,7 @@ TEST(Pacing, TwoVsyncsPerFrameAlternates)
 TEST(Pacing, FractionOfOneFramePerVsyncIsZero)
 {
     pacing_t p = pacing_choose(60.0);
-    int schedule = 0;
+    int64_t schedule = 0;
     frames_locked(&schedule, 0, 1);
     EXPECT_DOUBLE_EQ(pacing_fraction(p, 0, schedule, 0), 0.0);
     // A schedule far ahead of the count is clamped into 0..1.
@@ -147,7 +147,7 @@ TEST(Pacing, VsyncCountFollowsElapsedTime)
 {
     double period = 1.0 / 60.0;
     double origin = 100.0;
-    int count = 0;
+    int64_t count = 0;
     // A swap 0.2 periods late at refresh 1: count 1, origin moves by 1 % of
     // the lateness.
     vsync_update(100.0 + 1.2 * period, period, &origin, &count);
@@ -159,6 +159,9 @@ TEST(Pacing, VsyncCountFollowsElapsedTime)
     // A time that rounds below the count never lowers it.
     vsync_update(100.0 + 2.0 * period, period, &origin, &count);
     EXPECT_EQ(count, 4);
+    // Hours of refreshes at a million a second still count up.
+    vsync_update(100.0 + 7200.0, 1e-6, &origin, &count);
+    EXPECT_GT(count, int64_t{7000000000});
 }
 
 TEST(Pacing, Count3dPictureBySmooth)
