@@ -53,10 +53,15 @@ SDL_Window *window_open(int hidden)
 
 int picture_start(int hidden)
 {
+    return picture_start_with(hidden, SDL_GL_GetProcAddress);
+}
+
+int picture_start_with(int hidden, gl_lookup_fn lookup)
+{
     SDL_Window *window = window_open(hidden);
     if (!window)
         return 0;
-    if (!gl_load_entry_points(SDL_GL_GetProcAddress))
+    if (!gl_load_entry_points(lookup))
         return 0;
     SDL_StopTextInput();
     return gl_create_objects();

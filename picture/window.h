@@ -8,6 +8,8 @@
 // 878 for 4:3 (320 columns), 1196 for 16:9 (436), 1607 for 21:9 (586),
 // 1196 for the window's shape (16:9 at start), 894 for an unknown setting.
 #pragma once
+#include "picture/gl_functions.h"
+
 #include <SDL.h>
 
 constexpr const char *WINDOW_TITLE = "Zelkmere 1.2.2";
@@ -30,9 +32,12 @@ int window_start_width(int widescreen_setting);
 // (centred, resizable, high-DPI, hidden when asked) and makes its context
 // current. Null after "window/GL context: %s\n" on failure.
 SDL_Window *window_open(int hidden);
-// The whole picture start-up: window_open, the GL entry points, text input
-// off, every GL object. 1, or 0 after its one message (status 1 follows).
+// The whole picture start-up: window_open, the GL entry points (through
+// SDL_GL_GetProcAddress), text input off, every GL object. 1, or 0 after its
+// one message (status 1 follows).
 int picture_start(int hidden);
+// The same with the entry points taken through lookup.
+int picture_start_with(int hidden, gl_lookup_fn lookup);
 
 // Desktop full screen on or off; hides the cursor in full screen. 1 on
 // success, else 0 after "fullscreen %s: %s\n" with nothing changed.

@@ -4,13 +4,18 @@
 // drawable size is reported once per new size.
 #include "gl_context.h"
 
+#include "picture/gl_objects.h"
 #include "picture/window.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 static std::string read_text(const char *path)
@@ -150,4 +155,63 @@ TEST_F(WindowFile, SizeChangeReportedOncePerNewSize)
     print_size_change(main_window, 642, 481);
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("picture 642x481 (window ", 0), 0u) << err;
+}
+
+// Reads only what start-up made, so it is independent of the tests above:
+// they restore the window's full-screen state and only change its size.
+TEST(WindowStart, HiddenWithTitleAndStartSize)
+{
+    if (!test_gl_ready())
+        GTEST_SKIP() << "no GL 3.3 context available";
+    ASSERT_NE(main_window, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(main_window) & SDL_WINDOW_HIDDEN, 0u);
+    EXPECT_NE(SDL_GetWindowFlags(main_window) & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_NE(SDL_GetWindowFlags(main_window) & SDL_WINDOW_OPENGL, 0u);
+    EXPECT_STREQ(SDL_GetWindowTitle(main_window), "Zelkmere 1.2.2");
+    int major = 0, minor = 0, profile = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_EQ(major * 10 + minor, 33);
+    EXPECT_EQ(profile, SDL_GL_CONTEXT_PROFILE_CORE);
+}
+
+// A driver without one entry point: start-up stops there with its one line,
+// before any GL object is made. Run in a child with a start-up of its own.
+static void *lookup_without_uniform2i(const char *name)
+{
+    return strcmp(name, "glUniform2i") == 0 ? nullptr : SDL_GL_GetProcAddress(name);
+}
+
+TEST(WindowStart, MissingEntryPointStopsStartUp)
+{
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipe_ends[1], 2);
+        if (!getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            _exit(3);
+        blit_program = 0;          // as before any start-up (the parent may have run one)
+        core_frame_texture = 0;
+        int ok = picture_start_with(1, lookup_without_uniform2i);
+        _exit(ok ? 0 : (blit_program == 0 && core_frame_texture == 0 ? 1 : 2));
+    }
+    close(pipe_ends[1]);
+    std::string err;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0)
+        err.append(buffer, static_cast<size_t>(n));
+    close(pipe_ends[0]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    if (WEXITSTATUS(wstatus) == 3)
+        GTEST_SKIP() << "no video driver";
+    EXPECT_EQ(WEXITSTATUS(wstatus), 1) << err;
+    EXPECT_EQ(err, "OpenGL: no glUniform2i\n");
 }
