@@ -35,9 +35,11 @@ double display_hz = 0;
 pacing_t pacing = {"", 0, CONSOLE_FRAME_RATE};
 double display_fraction = 0;
 
+// Text buffers: the title with two rates fits with room to spare, and the two
+// timing lines stay under 400 characters; longer text would be cut.
 static constexpr int TITLE_LIMIT = 96;
-static constexpr double TITLE_PERIOD = 1.0;
 static constexpr int STATS_TEXT_LIMIT = 512;
+static constexpr double TITLE_PERIOD = 1.0;
 
 // Loop state: set at loop start, changed only by the loop.
 struct loop_state_t {
