@@ -6,6 +6,7 @@
 #include "hle/geometry.h"
 #include "hle/emit.h"
 #include "hle/scene_block.h"
+#include "hle/options.h"
 
 namespace {
 
@@ -341,6 +342,34 @@ TEST_F(Geometry, EveryNearMaskGivesTheTablesPolygons)
             for (int k = 0; k < q.corners; k++) EXPECT_GE(q.depth[k], 16.0f) << "D " << c.d;
         }
     }
+}
+
+TEST_F(Geometry, TheFarViewLetsCornersThroughItsSideConeAsExtensionPolygons)
+{
+    // With the x translation 0x7F0000, x word 0x401 puts corner 0 at
+    // |X| = 0x800040, past the game's side limit. The far view's cone takes
+    // it when |X| x 128 / side_reach <= Z: 0x800040 x 128 / 512 = 0x200010.
+    // At Z 0x400000 it passes (bucket (0x400000 >> 13) + 0x180 = 0x380) as an
+    // extension polygon; at Z 0x200000 it does not.
+    hle_options.far_view = 1;
+    hle_options.side_reach = 512;
+    g.matrix.m[3] = 0x7F0000;
+    const int16_t q[4][3] = {{0x401, 0, 0}, {16, 0, 0}, {16, 16, 0}, {-16, 16, 0}};
+    const uint32_t model = quad_model(q, 0);
+    g.matrix.m[11] = 0x400000;
+    hle_draw_model(&g, model);
+    ASSERT_EQ(hle_pool_count, 1);
+    EXPECT_EQ(hle_bucket_total[0x380][0], 1);
+    EXPECT_EQ(hle_bucket_counted[0x380][0], 0);
+    EXPECT_EQ(g.budget_used, 0x06010000u);
+    g.matrix.m[11] = 0x200000;
+    hle_draw_model(&g, model);
+    EXPECT_EQ(hle_pool_count, 1);
+    // Without the far view the first is dropped too.
+    hle_options.far_view = 0;
+    g.matrix.m[11] = 0x400000;
+    hle_draw_model(&g, model);
+    EXPECT_EQ(hle_pool_count, 1);
 }
 
 } // namespace
