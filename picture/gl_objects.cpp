@@ -86,6 +86,15 @@ static GLuint quad_program(const char *fragment)
     return link_program(vertex, compile_shader(GL_FRAGMENT_SHADER, fragment));
 }
 
+GLuint colour_quad_program(const char *fragment_body)
+{
+    GLuint vertex = compile_shader(GL_VERTEX_SHADER, shader_quad_vert);
+    if (!vertex)
+        return 0;
+    const char *parts[] = {shader_colour_glsl, fragment_body};
+    return link_program(vertex, compile_shader_parts(GL_FRAGMENT_SHADER, parts, 2));
+}
+
 // blit_program shows unit 0, menu_program unit 10; both start unscaled. The
 // composite joins here with its samplers once its fragment stage exists.
 static int build_window_programs(void)

@@ -114,6 +114,10 @@ GLuint compile_shader(GLenum type, const char *text);
 // A program from a compiled vertex and fragment stage (link status is not
 // read: a stage that compiled links). 0 when either stage is 0.
 GLuint link_program(GLuint vertex, GLuint fragment);
+// A program of the quad vertex stage and a fragment stage opened by the shared
+// colour functions (colour.glsl, which carries the version line, so the
+// fragment text has none). 0 when a stage did not compile.
+GLuint colour_quad_program(const char *fragment_body);
 // Binds a sampler uniform to its unit and leaves the program current.
 void bind_sampler(GLuint program, const char *name, int unit);
 // Sets the quad's uv_scale and leaves the program current.

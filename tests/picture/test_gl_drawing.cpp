@@ -87,10 +87,7 @@ static std::vector<float> run_colour_probe(GLuint program, int picodrive_green_o
 TEST(GlDrawing, SharedColourFunctions)
 {
     SKIP_WITHOUT_GL();
-    const char *parts[] = {shader_colour_glsl, colour_probe_frag};
-    GLuint fragment = compile_shader_parts(GL_FRAGMENT_SHADER, parts, 2);
-    ASSERT_NE(fragment, 0u);
-    GLuint program = link_program(compile_shader(GL_VERTEX_SHADER, shader_quad_vert), fragment);
+    GLuint program = colour_quad_program(colour_probe_frag);
     ASSERT_NE(program, 0u);
     set_uv_scale(program, 1, 1);
 
