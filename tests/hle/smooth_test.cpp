@@ -2,6 +2,7 @@
 // the word-by-word blend and an end-to-end run through the capture hooks.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <random>
 #include "support/scene_kit.h"
 #include "hle/builder.h"
 #include "hle/capture.h"
@@ -266,7 +267,7 @@ TEST_F(Smooth, FailedBuildIsRememberedAsNone)
     EXPECT_EQ(hle_interpolated(0.5, nullptr, 0), nullptr);
 }
 
-TEST_F(Smooth, DISABLED_ResetForgetsTheInBetweenPicture)
+TEST_F(Smooth, ResetForgetsTheInBetweenPicture)
 {
     capture_at(7);
     capture_at(9);
@@ -321,6 +322,36 @@ TEST_F(Smooth, EndToEndExactCornersMoveContinuously)
     }
     EXPECT_FLOAT_EQ(last_fx, new_fx);
     EXPECT_EQ(last_x, new_x);
+}
+
+} // namespace
+
+namespace {
+
+// Snapshots are the game's data: any two random blocks blend and build at
+// any t without leaving a buffer (the sanitizer build checks that), and every
+// exact word stays a finite number.
+TEST(SmoothRobustness, RandomSnapshotsBlendAndBuild)
+{
+    kit_reset();
+    hle_smooth_forget();
+    std::mt19937 rng(77);
+    for (int round = 0; round < 20; round++) {
+        for (int shot = 0; shot < 2; shot++) {
+            for (int i = 0; i < 2560; i += 2) kit_scene16(i, (uint16_t)rng());
+            for (int k = 0; k < 115; k++) kit_scene16(0x100 + 20 * k, (uint16_t)(rng() % 3));
+            kit_scene16(0x10E, (uint16_t)(rng() % 8));
+            hle_capture.frame_count = 10 + 2 * shot;
+            kit_capture(rng() % 4 ? 2 : 5);
+        }
+        hle_capture.frame_count = 13;
+        for (int i = 0; i < 5; i++) {
+            hle_interpolated((double)(rng() % 1000) / 999.0, nullptr, (double)(rng() % 3) * 0.75);
+            for (int w = 0x102 / 2; w < 0x768 / 2; w++)
+                ASSERT_TRUE(std::isfinite(hle_exact_word[w])) << w;
+        }
+    }
+    kit_reset();
 }
 
 } // namespace

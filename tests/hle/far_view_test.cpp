@@ -1,0 +1,428 @@
+// The far view: setters, grid lookup, tile walk, added props, the far prop
+// test and the far track, and that the game's own polygons come out exactly
+// as without it.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <random>
+#include <vector>
+#include "core/machine.h"
+#include "support/scene_kit.h"
+#include "hle/builder.h"
+#include "hle/capture.h"
+#include "hle/emit.h"
+#include "hle/far_view.h"
+#include "hle/options.h"
+#include "hle/props.h"
+#include "hle/scene_block.h"
+
+// Tile grids and prop lists in the synthetic ROM (moving to the scene kit).
+struct kit_prop {
+    int16_t x, y, z, angle, extra;
+    uint32_t frames;            // 68000 address of the 6 frame models
+};
+
+void kit_grid_clear(uint32_t grid)
+{
+    for (int i = 0; i < 1024; i++) kit_rom32(grid + 4 * i, HLE_EMPTY_CELL);
+}
+
+uint32_t kit_tile(uint32_t grid, int cell, uint16_t colour)
+{
+    // Tile model words are shifted left 11, position words 12: a tile is
+    // 2048 model words wide.
+    auto clamp = [](int v) { return (int16_t)(v > 32767 ? 32767 : v); };
+    const int row = cell / 32, column = cell % 32;
+    const int16_t x0 = clamp((column - 16) * 2048), x1 = clamp((column - 15) * 2048);
+    const int16_t z0 = clamp((15 - row) * 2048), z1 = clamp((16 - row) * 2048);
+    const uint32_t at = kit_model_begin(0x180000 + 48 * (uint32_t)cell);
+    kit_vertex(x0, -32, z0);
+    kit_vertex(x1, -32, z0);
+    kit_vertex(x1, -32, z1);
+    kit_vertex(x0, -32, z1);
+    kit_quad(0, colour, 0, 1, 2, 3);
+    kit_model_end();
+    kit_rom32(grid + 4 * (uint32_t)cell, at);
+    return at;
+}
+
+void kit_prop_list(uint32_t list_at, uint32_t rom_offset) { kit_rom32(list_at, 0x880000 + rom_offset); }
+
+void kit_prop_entry(uint32_t rom_offset, const kit_prop &p)
+{
+    const uint16_t words[] = {(uint16_t)p.x, (uint16_t)p.y, (uint16_t)p.z, (uint16_t)p.angle, (uint16_t)p.extra};
+    for (int i = 0; i < 5; i++) kit_rom16(rom_offset + 2 * i, words[i]);
+    kit_rom32(rom_offset + 10, p.frames);
+}
+
+namespace {
+
+constexpr uint32_t GRID = 0x15E000;             // a track with no fixed props
+constexpr uint32_t GRID_LIST_AT = 0x15A6C;      // its prop list's longword
+constexpr int START = 15 * 32 + 16;             // the cell of x 0..1023, z 0..1023
+constexpr uint16_t TILE_COLOUR = 0x8000;        // tile colours: 0x80 + row, + column
+constexpr uint16_t PROP_COLOUR = 0x6600;
+constexpr uint16_t OPPONENT_COLOUR = 0x1100;
+
+int cell(int row, int column) { return row * 32 + column; }
+
+uint16_t tile_colour(int c) { return (uint16_t)(TILE_COLOUR + ((c / 32) << 8) + ((c % 32) << 2)); }
+
+uint32_t square_model(uint32_t rom_offset, uint16_t colour)
+{
+    const uint32_t at = kit_model_begin(rom_offset);
+    kit_vertex(-99, -99, 0);
+    kit_vertex(99, -99, 0);
+    kit_vertex(99, 99, 0);
+    kit_vertex(-99, 99, 0);
+    kit_quad(0, colour, 0, 1, 2, 3);
+    kit_model_end();
+    return at;
+}
+
+struct Far : ::testing::Test {
+    uint32_t prop = 0;
+    void SetUp() override
+    {
+        kit_reset();
+        hle_far_view_forget();
+        kit_grid_clear(GRID);
+        prop = square_model(0x40000, PROP_COLOUR);
+    }
+    // A straight track along column 16 from row `from` forward to row `to`
+    // (smaller rows lie ahead, at larger z).
+    void straight_track(int from, int to)
+    {
+        for (int r = from; r >= to; r--) kit_tile(GRID, cell(r, 16), tile_colour(cell(r, 16)));
+    }
+    // The game sends the tiles of the given cells; the car stands at (x, z)
+    // and the camera, looking along +z, at the car's position.
+    void race(const std::vector<int> &sent, int16_t x, int16_t z)
+    {
+        std::vector<uint32_t> models;
+        for (int c : sent) models.push_back(hle_grid_cell(GRID, c));
+        kit_tiles(models.data(), (int)models.size());
+        kit_camera_at(x, 0, z);
+        kit_focal(0x100);
+        kit_record(1, {0, x, 0, z, 0, 0, 0, 0, 0});
+    }
+    static int count_colour(const hle_picture_t *p, uint16_t colour)
+    {
+        int n = 0;
+        for (int i = 0; i < p->polygon_count; i++) n += (p->polygons[i].colour & 0xFFFE) == colour;
+        return n;
+    }
+};
+
+TEST_F(Far, SettersClampAndCountVersions)
+{
+    struct Case { int distance; int32_t limit; };
+    const Case distances[] = {
+        {12 * 1024, 0x3000000},  // 12 << 10 << 12
+        {0xFF0, 0xFF0000},       // the game's own depth limit
+        {0, 0xFF0000},
+        {-5, 0xFF0000},
+        {16384, 0x4000000},
+        {100000, 0x4000000},
+    };
+    for (const Case &c : distances) {
+        hle_set_far_view_distance(c.distance);
+        EXPECT_EQ(hle_options.far_view_limit, c.limit) << c.distance;
+    }
+    struct Reach { int given, kept; };
+    const Reach reaches[] = {{300, 512}, {511, 512}, {512, 512}, {1000, 1000}};
+    for (const Reach &r : reaches) {
+        hle_set_side_reach(r.given);
+        EXPECT_EQ(hle_options.side_reach, r.kept) << r.given;
+    }
+    const int32_t before = hle_options.settings_version;
+    hle_set_far_view(1);
+    hle_set_far_view_tiles(3);
+    hle_set_detailed_opponents(0);
+    hle_set_near_limit(1);                       // does not touch the version
+    EXPECT_EQ(hle_options.settings_version, before + 3);
+    EXPECT_EQ(hle_options.far_view_tiles, 3);
+    EXPECT_EQ(hle_options.near_limit, 1);
+}
+
+TEST_F(Far, GridOfFindsTheFirstGridHoldingTheModel)
+{
+    hle_far_view_forget();
+    kit_grid_clear(0x15C000);
+    kit_grid_clear(0x161000);
+    kit_rom32(0x161000 + 4 * 700, 0x02012345);
+    EXPECT_EQ(hle_grid_of(0x02012345), 0x161000u);
+    // In two grids: the first in the order listed wins.
+    kit_rom32(0x15C000 + 4 * 3, 0x02022222);
+    kit_rom32(0x15E000 + 4 * 3, 0x02022222);
+    EXPECT_EQ(hle_grid_of(0x02022222), 0x15C000u);
+    EXPECT_EQ(hle_grid_of(0x02099999), 0u);
+    // The last answer is cached: the same model is not searched again.
+    kit_rom32(0x15C000 + 4 * 3, HLE_EMPTY_CELL);
+    EXPECT_EQ(hle_grid_of(0x02099999), 0u);
+    EXPECT_EQ(hle_grid_of(0x02022222), 0x15E000u);
+}
+
+TEST_F(Far, StartCellOfThePlayersPosition)
+{
+    struct Case { int16_t x, z; int cell; };
+    const Case cases[] = {
+        {512, 512, START},
+        {1500, -700, 16 * 32 + 17},      // column 17, row 15 - (-1)
+        {-16384, 16383, 0},              // column 0, row 0
+        {16383, -16384, 1023},           // column 31, row 31
+        {-16385, 0, -1},                 // column -1
+        {20000, 0, -1},
+    };
+    for (const Case &c : cases) EXPECT_EQ(hle_grid_start_cell(c.x, c.z), c.cell) << c.x << " " << c.z;
+}
+
+TEST_F(Far, WalkCostsOneStraightAndRootTwoDiagonally)
+{
+    // A 3 x 3 block around the start plus one cell two steps ahead; one
+    // empty cell between the start and (15, 18) makes that cell 3 steps away.
+    for (int r = 13; r <= 16; r++)
+        for (int c = 15; c <= 17; c++) kit_tile(GRID, cell(r, c), tile_colour(cell(r, c)));
+    kit_tile(GRID, cell(14, 18), 0x9000);
+    kit_tile(GRID, cell(15, 19), 0x9100);
+    hle_far_view_forget();
+    hle_options.far_view_tiles = 8;
+    hle_walk_tiles(GRID, START);
+    const float *s = hle_tile_walk.tile_steps;
+    EXPECT_EQ(s[START], 0.0f);
+    EXPECT_EQ(s[cell(14, 16)], 1.0f);
+    EXPECT_EQ(s[cell(15, 17)], 1.0f);
+    EXPECT_EQ(s[cell(14, 17)], 1.4142135f);
+    EXPECT_EQ(s[cell(16, 15)], 1.4142135f);
+    EXPECT_EQ(s[cell(13, 16)], 2.0f);
+    EXPECT_EQ(s[cell(14, 18)], 1.0f + 1.4142135f);            // via (15, 17)
+    EXPECT_EQ(s[cell(15, 19)], 1.0f + 1.4142135f + 1.4142135f); // (15, 18) is empty
+    EXPECT_EQ(s[cell(15, 18)], HLE_UNREACHED);
+    EXPECT_EQ(s[cell(0, 0)], HLE_UNREACHED);
+}
+
+TEST_F(Far, WalkStopsAtTheTileReachAndIsRedoneOnlyOnChange)
+{
+    straight_track(15, 5);
+    hle_far_view_forget();
+    hle_options.far_view_tiles = 3;
+    hle_walk_tiles(GRID, START);
+    EXPECT_EQ(hle_tile_walk.tile_steps[cell(12, 16)], 3.0f);
+    // Cell (11, 16) was offered 4 steps but never settled; it is beyond reach.
+    EXPECT_GT(hle_tile_walk.tile_steps[cell(11, 16)], 3.0f);
+    EXPECT_EQ(hle_tile_walk.tile_steps[cell(10, 16)], HLE_UNREACHED);
+    // The same grid, start and reach keep the distances even if the ROM
+    // changed (the ROM never changes while a game runs).
+    kit_rom32(GRID + 4 * cell(14, 16), HLE_EMPTY_CELL);
+    hle_walk_tiles(GRID, START);
+    EXPECT_EQ(hle_tile_walk.tile_steps[cell(13, 16)], 2.0f);
+    // A new reach recomputes: the track is now cut after the start.
+    hle_options.far_view_tiles = 4;
+    hle_walk_tiles(GRID, START);
+    EXPECT_EQ(hle_tile_walk.tile_steps[cell(13, 16)], HLE_UNREACHED);
+    // A start outside the grid reaches nothing.
+    hle_walk_tiles(GRID, -1);
+    for (float f : hle_tile_walk.tile_steps) ASSERT_EQ(f, HLE_UNREACHED);
+}
+
+TEST_F(Far, FarTrackDrawsStraightNeighboursButNotDiagonalsAtOneTile)
+{
+    // Start (15, 16) sent by the game; its neighbours (15, 15) and (15, 17)
+    // are one step away, (14, 15) and (14, 17) a diagonal step.
+    for (int c = 15; c <= 17; c++) {
+        kit_tile(GRID, cell(15, c), tile_colour(cell(15, c)));
+        kit_tile(GRID, cell(14, c), tile_colour(cell(14, c)));
+    }
+    race({START, cell(14, 16)}, 512, 0);
+    hle_set_far_view(1);
+    hle_set_far_view_tiles(1);
+    const hle_picture_t *p = kit_capture(2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_GE(count_colour(p, tile_colour(cell(15, 15))), 1);
+    EXPECT_GE(count_colour(p, tile_colour(cell(15, 17))), 1);
+    EXPECT_EQ(count_colour(p, tile_colour(cell(14, 15))), 0);
+    EXPECT_EQ(count_colour(p, tile_colour(cell(14, 17))), 0);
+    // With two tiles of reach the diagonals come in.
+    hle_set_far_view_tiles(2);
+    p = kit_capture(2);
+    EXPECT_GE(count_colour(p, tile_colour(cell(14, 15))), 1);
+    EXPECT_GE(count_colour(p, tile_colour(cell(14, 17))), 1);
+}
+
+TEST_F(Far, TileTheGameSentIsNotDrawnTwice)
+{
+    straight_track(15, 8);
+    race({START, cell(14, 16), cell(13, 16)}, 512, 0);
+    hle_set_far_view(1);
+    hle_set_far_view_tiles(8);
+    hle_set_far_view_distance(16 * 1024);
+    const hle_picture_t *with = kit_capture(2);
+    ASSERT_NE(with, nullptr);
+    const int sent_far_on = count_colour(with, tile_colour(cell(14, 16)));
+    const int added = count_colour(with, tile_colour(cell(9, 16)));
+    hle_set_far_view(0);
+    const hle_picture_t *without = kit_capture(2);
+    EXPECT_EQ(sent_far_on, count_colour(without, tile_colour(cell(14, 16))));
+    EXPECT_EQ(sent_far_on, 1);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(count_colour(without, tile_colour(cell(9, 16))), 0);
+}
+
+TEST_F(Far, PlayerOutsideTheGridReachesNothing)
+{
+    straight_track(15, 8);
+    race({START}, 512, 0);
+    kit_record(1, {0, 20000, 0, 0, 0, 0, 0, 0, 0});
+    hle_set_far_view(1);
+    hle_set_far_view_distance(16 * 1024);
+    const hle_picture_t *p = kit_capture(2);
+    ASSERT_NE(p, nullptr);
+    for (int r = 14; r >= 8; r--) EXPECT_EQ(count_colour(p, tile_colour(cell(r, 16))), 0) << r;
+    for (float f : hle_tile_walk.tile_steps) ASSERT_EQ(f, HLE_UNREACHED);
+}
+
+TEST_F(Far, TileListInNoGridGetsNothing)
+{
+    straight_track(15, 8);
+    const uint32_t stray = square_model(0x41000, 0x5500);
+    kit_tiles(&stray, 1);
+    kit_camera_at(512, 0, 0);
+    kit_record(1, {0, 512, 0, 0, 0, 0, 0, 0, 0});
+    kit_prop_list(GRID_LIST_AT, 0x170000);
+    kit_prop_entry(0x170000, {512, 0, 3000, 0, 0x100, 0});
+    hle_set_far_view(1);
+    const hle_picture_t *p = kit_capture(2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(count_colour(p, tile_colour(cell(14, 16))), 0);
+    EXPECT_EQ(hle_scene_uword(hle_record_offset(59)), 0) << "no props added";
+    EXPECT_EQ(hle_in_far_window(hle_record_offset(1)), 0);
+}
+
+// Far view off and on over the same scene: game tiles, an opponent, a prop the
+// game sent; on adds far tiles and list props. The game's own polygons keep
+// their order and their slots' counts.
+TEST_F(Far, GamePolygonsUnchangedByTheFarView)
+{
+    straight_track(15, 1);
+    race({START, cell(14, 16), cell(13, 16)}, 512, 0);
+    kit_record(14, {1, 512, 0, 0x300, 0, 0, 0, 0, square_model(0x41000, OPPONENT_COLOUR)});
+    kit_record(59, {1, 900, 0, 0x200, 0, 0, 0, 0x100, prop});
+    kit_prop_list(GRID_LIST_AT, 0x170000);
+    kit_prop_entry(0x170000, {900, 0, 0x200, 0, 0x100, 0x9F1000});     // sent already
+    kit_prop_entry(0x17000E, {300, 0, 9000, 0, 0x100, 0x9F1000});      // far ahead
+    kit_prop_entry(0x17001C, {-3000, 0, 2000, 0, 0x100, 0x9F1000});    // off the track
+    for (int j = 0; j < 6; j++) kit_rom32(0x171000 + 4 * j, prop);
+
+    const hle_picture_t *off = kit_capture(2);
+    ASSERT_NE(off, nullptr);
+    static hle_picture_t before;
+    before = *off;
+    static int32_t counted_before[HLE_BUCKETS][HLE_SH2S];
+    memcpy(counted_before, hle_bucket_counted, sizeof hle_bucket_counted);
+    for (int r = 12; r >= 1; r--) ASSERT_EQ(count_colour(off, tile_colour(cell(r, 16))), 0);
+
+    hle_set_far_view(1);
+    hle_set_far_view_tiles(16);
+    hle_set_far_view_distance(16 * 1024);
+    const hle_picture_t *on = kit_capture(2);
+    ASSERT_NE(on, nullptr);
+    // Far tiles out to 14 steps (row 1) and the far prop came in.
+    for (int r = 12; r >= 2; r--) EXPECT_GE(count_colour(on, tile_colour(cell(r, 16))), 1) << r;
+    EXPECT_EQ(count_colour(on, PROP_COLOUR), 2);
+    EXPECT_EQ(hle_scene_word(hle_record_offset(60) + HLE_FIELD_Z), 9000);
+    EXPECT_EQ(hle_scene_uword(hle_record_offset(61)), 0) << "off-track prop is not kept";
+    EXPECT_EQ(hle_record_extra[60], 1);
+    // Taking out what the far view added leaves exactly the earlier picture.
+    std::vector<hle_polygon_t> own;
+    bool far_prop_skipped = false;
+    for (int i = 0; i < on->polygon_count; i++) {
+        const hle_polygon_t &q = on->polygons[i];
+        const int far_tile = (q.colour & 0xFFFE) >= TILE_COLOUR && q.colour != tile_colour(START) &&
+                             (q.colour & 0xFFFE) != tile_colour(cell(14, 16)) &&
+                             (q.colour & 0xFFFE) != tile_colour(cell(13, 16));
+        // The far prop is the prop polygon deeper than the game's one.
+        const int far_prop = (q.colour & 0xFFFE) == PROP_COLOUR && !far_prop_skipped && q.depth[0] > 1000;
+        far_prop_skipped |= far_prop;
+        if (!far_tile && !far_prop) own.push_back(q);
+    }
+    ASSERT_EQ((int)own.size(), before.polygon_count);
+    for (int i = 0; i < before.polygon_count; i++)
+        EXPECT_EQ(memcmp(&own[i], &before.polygons[i], sizeof(hle_polygon_t)), 0) << i;
+    for (int b = 0; b < HLE_BUCKETS; b++)
+        for (int c = 0; c < HLE_SH2S; c++)
+            ASSERT_EQ(hle_bucket_counted[b][c], counted_before[b][c]) << b << " " << c;
+}
+
+TEST_F(Far, InFarWindowLooksAtTheBlockAroundTheRecord)
+{
+    straight_track(15, 12);
+    race({START}, 512, 0);
+    hle_set_far_view(1);
+    hle_set_far_view_tiles(3);
+    kit_capture(2);
+    struct Case { int16_t x, z; int expected; };
+    const Case cases[] = {
+        {512, 3500, 1},      // on cell (12, 16), 3 steps
+        {512, 4500, 1},      // (11, 16) is beyond reach but (12, 16) is next to it
+        {512, 5500, 0},      // (10, 16): two rows past the last reached one
+        {1500, 3500, 1},     // column 17: its block takes in column 16
+        {2500, 3500, 0},     // column 18: its block covers columns 17 to 19, no track
+        {512, -1500, 0},     // behind the start: row 17 and its block hold no tile
+    };
+    for (const Case &c : cases) {
+        hle_scene_set_word(hle_record_offset(59) + HLE_FIELD_X, c.x);
+        hle_scene_set_word(hle_record_offset(59) + HLE_FIELD_Z, c.z);
+        EXPECT_EQ(hle_in_far_window(hle_record_offset(59)), c.expected) << c.x << " " << c.z;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The grids, prop tables and scene are the game's data and may be anything:
+// random ones must build without leaving any buffer (the sanitizer build
+// checks that) or looping without end, and give a well-formed picture.
+TEST(FarRobustness, RandomGridsPropsAndHudBuildWellFormedPictures)
+{
+    kit_reset();
+    std::mt19937 rng(1214);
+    auto model_address = [&]() -> uint32_t {
+        switch (rng() % 4) {
+        case 0: return HLE_EMPTY_CELL;
+        case 1: return (uint32_t)rng();
+        default: return 0x02000000 + (rng() % 0x40000);
+        }
+    };
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 40; round++) {
+        for (uint32_t i = 0x40000; i < 0x80000; i++) machine.rom[i] = (uint8_t)rng();
+        for (uint32_t grid : HLE_TRACK_GRID)
+            for (int c = 0; c < 1024; c++) kit_rom32(grid + 4 * c, model_address());
+        for (uint32_t i = 0x3900; i < 0x3C00; i++) machine.rom[i] = (uint8_t)rng();
+        for (int g = 0; g < 5; g++) kit_rom32(0x15A64 + 4 * g, 0x880000 + 0x40000 + rng() % 0x40000);
+        for (uint32_t i = 0; i < HLE_SCENE_BLOCK_BYTES; i++) machine.sdram[KIT_SCENE_SDRAM + i] = (uint8_t)rng();
+        for (int k = 0; k < 82; k++) kit_scene16(0x100 + 20 * k, (uint16_t)(rng() % 4));
+        // The first tile comes from a grid so that the far view works.
+        kit_scene32(0, hle_grid_cell(HLE_TRACK_GRID[rng() % 5], (int)(rng() % 1024)));
+        kit_scene16(0x10E, (uint16_t)(rng() % 2 ? rng() % 64 : rng()));
+        kit_scene16(0x0CE, (uint16_t)(rng() % 0x400));
+        // The car mostly inside the grid, so that the walk runs.
+        kit_scene16(0x116, (uint16_t)(rng() % 8 ? (int)(rng() % 32768) - 16384 : (int)rng()));
+        kit_scene16(0x11A, (uint16_t)(rng() % 8 ? (int)(rng() % 32768) - 16384 : (int)rng()));
+        hle_options.far_view = 1;
+        hle_options.far_view_tiles = (int32_t)(rng() % 3 ? rng() % 24 : rng());
+        hle_set_far_view_distance((int)(rng() % 20000));
+        hle_set_side_reach((int)(rng() % 4000));
+        const hle_picture_t *p = kit_capture(2);
+        if (!p) continue;
+        ASSERT_LE(p->hud_from, p->polygon_count);
+        ASSERT_LE(p->polygon_count, HLE_MAX_POLYGONS);
+        ASSERT_LE(p->polygon_count - p->hud_from, 256);
+        for (int i = 0; i < p->polygon_count; i++)
+            ASSERT_TRUE(p->polygons[i].corners == 3 || p->polygons[i].corners == 4);
+    }
+    testing::internal::GetCapturedStderr();
+    kit_reset();
+}
+
+} // namespace
