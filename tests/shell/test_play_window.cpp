@@ -180,6 +180,29 @@ TEST_F(PlayWindow, ProgramPlaysUntilSigterm)
     EXPECT_EQ(lit, 0);
 }
 
+TEST_F(PlayWindow, FullScreenFromTheSettingAndUnderGamescope)
+{
+    if (getenv(CHILD_VARIABLE))
+        GTEST_SKIP() << "child run";
+    std::string zelk = program_copy_into(folder);
+    ASSERT_FALSE(zelk.empty());
+    const std::string full = "picture 1600x900 (window 1600x900, desktop 1600x900, fullscreen yes)\n";
+    // The setting: full screen once the display is measured, and the file is
+    // left as it was.
+    write_file("zelk.ini", "fullscreen = 1\n");
+    play("./zelk game.32x");
+    EXPECT_EQ(file_text(path("status.txt")), "0\n");
+    EXPECT_EQ(file_text(path("err.txt")), full);
+    EXPECT_EQ(file_text(path("zelk.ini")), "fullscreen = 1\n");
+    // Under gamescope: full screen from the start although the setting
+    // (written fresh with the defaults) says a window, and it stays 0.
+    remove(path("zelk.ini").c_str());
+    play("GAMESCOPE_WAYLAND_DISPLAY=gamescope-0 ./zelk game.32x");
+    EXPECT_EQ(file_text(path("status.txt")), "0\n");
+    EXPECT_EQ(file_text(path("err.txt")), full);
+    EXPECT_NE(file_text(path("zelk.ini")).find("\nfullscreen = 0    ; "), std::string::npos);
+}
+
 // --- The painted run ---------------------------------------------------------
 // The machine program runs before each line is drawn: the backdrop colour
 // (entry 0 of the machine's converted colours) is red for lines 0 to 111 and
