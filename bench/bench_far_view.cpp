@@ -52,28 +52,6 @@ constexpr int COURSE_TILES = 40;
 
 uint32_t rom_cursor = 0x40000;
 
-// Grid and prop tables in the synthetic ROM.
-constexpr uint32_t KIT_M68K_ROM = 0x880000;     // 68000 address of ROM offset 0
-
-struct kit_prop {
-    int16_t x, y, z, angle, extra;
-    uint32_t frames;
-};
-
-void kit_grid_clear(uint32_t grid)
-{
-    for (int i = 0; i < HLE_GRID_CELLS; i++) kit_rom32(grid + 4 * (uint32_t)i, HLE_EMPTY_CELL);
-}
-
-void kit_prop_list(uint32_t list_at, uint32_t list) { kit_rom32(list_at, KIT_M68K_ROM + list); }
-
-void kit_prop_entry(uint32_t rom_offset, const kit_prop &p)
-{
-    const uint16_t words[] = {(uint16_t)p.x, (uint16_t)p.y, (uint16_t)p.z, (uint16_t)p.angle, (uint16_t)p.extra};
-    for (int i = 0; i < 5; i++) kit_rom16(rom_offset + 2 * (uint32_t)i, words[i]);
-    kit_rom32(rom_offset + 10, p.frames);
-}
-
 // A tile of 6 x 6 quads covering the cell, model words (2048 a tile).
 constexpr int TILE_QUADS = 6;
 
@@ -179,7 +157,6 @@ void report(benchmark::State &state, long allocations, int32_t polygons)
 void BM_FarViewBuild(benchmark::State &state)
 {
     kit_reset();
-    hle_far_view_forget();
     rom_cursor = 0x40000;
     lay_course();
     race_scene(0);
@@ -215,7 +192,6 @@ BENCHMARK(BM_FarViewBuild)->Unit(benchmark::kMicrosecond);
 void BM_Interpolated(benchmark::State &state)
 {
     kit_reset();
-    hle_far_view_forget();
     rom_cursor = 0x40000;
     lay_course();
     far_view_on();

@@ -15,45 +15,6 @@
 #include "hle/props.h"
 #include "hle/scene_block.h"
 
-// Tile grids and prop lists in the synthetic ROM (moving to the scene kit).
-struct kit_prop {
-    int16_t x, y, z, angle, extra;
-    uint32_t frames;            // 68000 address of the 6 frame models
-};
-
-void kit_grid_clear(uint32_t grid)
-{
-    for (int i = 0; i < 1024; i++) kit_rom32(grid + 4 * i, HLE_EMPTY_CELL);
-}
-
-uint32_t kit_tile(uint32_t grid, int cell, uint16_t colour)
-{
-    // Tile model words are shifted left 11, position words 12: a tile is
-    // 2048 model words wide.
-    auto clamp = [](int v) { return (int16_t)(v > 32767 ? 32767 : v); };
-    const int row = cell / 32, column = cell % 32;
-    const int16_t x0 = clamp((column - 16) * 2048), x1 = clamp((column - 15) * 2048);
-    const int16_t z0 = clamp((15 - row) * 2048), z1 = clamp((16 - row) * 2048);
-    const uint32_t at = kit_model_begin(0x180000 + 48 * (uint32_t)cell);
-    kit_vertex(x0, -32, z0);
-    kit_vertex(x1, -32, z0);
-    kit_vertex(x1, -32, z1);
-    kit_vertex(x0, -32, z1);
-    kit_quad(0, colour, 0, 1, 2, 3);
-    kit_model_end();
-    kit_rom32(grid + 4 * (uint32_t)cell, at);
-    return at;
-}
-
-void kit_prop_list(uint32_t list_at, uint32_t rom_offset) { kit_rom32(list_at, 0x880000 + rom_offset); }
-
-void kit_prop_entry(uint32_t rom_offset, const kit_prop &p)
-{
-    const uint16_t words[] = {(uint16_t)p.x, (uint16_t)p.y, (uint16_t)p.z, (uint16_t)p.angle, (uint16_t)p.extra};
-    for (int i = 0; i < 5; i++) kit_rom16(rom_offset + 2 * i, words[i]);
-    kit_rom32(rom_offset + 10, p.frames);
-}
-
 namespace {
 
 constexpr uint32_t GRID = 0x15E000;             // a track with no fixed props
@@ -84,7 +45,6 @@ struct Far : ::testing::Test {
     void SetUp() override
     {
         kit_reset();
-        hle_far_view_forget();
         kit_grid_clear(GRID);
         prop = square_model(0x40000, PROP_COLOUR);
     }

@@ -4,6 +4,7 @@
 #include "core/machine.h"
 #include "hle/capture.h"
 #include "hle/options.h"
+#include "hle/far_view.h"
 #include "hle/matrix.h"
 #include <cmath>
 #include <cstring>
@@ -57,6 +58,7 @@ void kit_reset(void)
     hle_options = hle_options_t{0, HLE_FAR_VIEW_LIMIT_DEFAULT, HLE_FAR_VIEW_TILES_DEFAULT,
                                 HLE_SIDE_REACH_MIN, 0, 0, 0};
     hle_reset();
+    hle_far_view_forget();              // the grids of the last ROM are gone
     hle_capture.shown_buffer = 0;       // the machine starts showing buffer 0
     hle_capture.command = 0;
     kit_scene_clear();
@@ -173,4 +175,41 @@ const hle_picture_t *kit_finish_and_flip(void)
     hle_on_comm_write(1, 0x23, 1, 1);
     kit_set_fb_select(!(machine.vdp32x_regs[CORE_32X_VDP_FB_CONTROL] & CORE_32X_FB_SELECT));
     return hle_on_frame_end();
+}
+
+// ---- Tile grids and prop lists ----
+
+void kit_grid_clear(uint32_t grid)
+{
+    for (int i = 0; i < HLE_GRID_CELLS; i++) kit_rom32(grid + 4 * (uint32_t)i, HLE_EMPTY_CELL);
+}
+
+// Tile model words are shifted left 11 and position words 12, so a tile is
+// 2048 model words wide; the grid's far edge (32768) is kept at 32767.
+static int16_t tile_word(int v) { return (int16_t)(v > 32767 ? 32767 : v); }
+
+uint32_t kit_tile(uint32_t grid, int cell, uint16_t colour)
+{
+    const int row = cell / HLE_GRID_SIDE, column = cell % HLE_GRID_SIDE;
+    const int16_t x0 = tile_word((column - 16) * 2048), x1 = tile_word((column - 15) * 2048);
+    const int16_t z0 = tile_word((15 - row) * 2048), z1 = tile_word((16 - row) * 2048);
+    const uint32_t at = kit_model_begin(KIT_TILE_AREA + 48 * (uint32_t)cell);
+    kit_vertex(x0, -32, z0);
+    kit_vertex(x1, -32, z0);
+    kit_vertex(x1, -32, z1);
+    kit_vertex(x0, -32, z1);
+    kit_quad(0, colour, 0, 1, 2, 3);
+    kit_model_end();
+    kit_rom32(grid + 4 * (uint32_t)cell, at);
+    return at;
+}
+
+void kit_prop_list(uint32_t list_at, uint32_t list) { kit_rom32(list_at, KIT_M68K_ROM + list); }
+
+void kit_prop_entry(uint32_t rom_offset, const kit_prop &p)
+{
+    const uint16_t words[] = {(uint16_t)p.x, (uint16_t)p.y, (uint16_t)p.z, (uint16_t)p.angle,
+                              (uint16_t)p.extra};
+    for (int i = 0; i < 5; i++) kit_rom16(rom_offset + 2 * (uint32_t)i, words[i]);
+    kit_rom32(rom_offset + 10, p.frames);
 }

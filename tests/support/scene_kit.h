@@ -25,8 +25,8 @@ constexpr uint32_t KIT_SCENE_SDRAM = 0xC000;
 constexpr int KIT_MAX_MODEL_WORDS = 16384;
 
 // Empties ROM, SDRAM and the scene block, writes the sine table, clears the
-// builder's options and the capture (hle_reset), and makes the frame-buffer
-// select bit 0.
+// builder's options, the far view's caches and the capture (hle_reset), and
+// makes the frame-buffer select bit 0.
 void kit_reset(void);
 
 // ROM and SDRAM pokes (big-endian).
@@ -73,3 +73,25 @@ const hle_picture_t *kit_capture(int command);
 // The master reports the picture drawn; the VDP flips and a frame ends.
 const hle_picture_t *kit_finish_and_flip(void);
 void kit_set_fb_select(int bit);
+
+// ---- Tile grids and prop lists (the far view's tables in the ROM) ----
+// A grid is 32 x 32 longwords at a ROM offset (0x15C000, 0x15D000, 0x15E000,
+// 0x15F000 or 0x161000); cell = row * 32 + column, column c covering x words
+// (c - 16) * 1024 on, row r z words (15 - r) * 1024 on.
+constexpr uint32_t KIT_TILE_AREA = 0x180000;         // tile models, 48 bytes a cell
+constexpr uint32_t KIT_M68K_ROM = 0x880000;          // 68000 address of ROM offset 0
+
+struct kit_prop {
+    int16_t x, y, z, angle, extra;
+    uint32_t frames;            // 68000 address of the prop's 6 frame models (list entries)
+};
+
+// Every cell of the grid empty (0x2207FFFE).
+void kit_grid_clear(uint32_t grid);
+// A flat quad of one colour covering the cell, 32 model words below y 0,
+// put into the grid; returns its SH2 address.
+uint32_t kit_tile(uint32_t grid, int cell, uint16_t colour);
+// The ROM longword at list_at gets the 68000 address of ROM offset list.
+void kit_prop_list(uint32_t list_at, uint32_t list);
+// One prop source entry (the frame address only matters in 14-byte lists).
+void kit_prop_entry(uint32_t rom_offset, const kit_prop &p);
