@@ -36,7 +36,9 @@ TEST_F(Adapter, RefusedImages)
     ASSERT_TRUE(rom_image_write(path("empty.32x").c_str(), image, 0));
     ASSERT_TRUE(rom_image_write(path("big.32x").c_str(), image, sizeof image));
     ASSERT_EQ(mkdir(path("folder.32x").c_str(), 0755), 0);
-    for (const char *name : {"empty.32x", "big.32x", "folder.32x", "missing.32x"}) {
+    // A pipe would block a plain open for reading until a writer came.
+    ASSERT_EQ(mkfifo(path("pipe.32x").c_str(), 0644), 0);
+    for (const char *name : {"empty.32x", "big.32x", "folder.32x", "missing.32x", "pipe.32x"}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(core_init(path(name).c_str(), 48000), -1) << name;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot load " + path(name) + "\n");
