@@ -20,6 +20,7 @@ constexpr int MAP_SHIFT = 11;
 constexpr double XZ_EXACT = 4096.0 / 65536.0;
 constexpr double Y_EXACT = 256.0 / 65536.0;
 constexpr double MARKER_HALF_EXACT = HLE_MARKER_HALF / 65536.0;
+constexpr int32_t SCALE_WORD_UNIT = 256;        // the flat model's scale word: 0x100 is 1.0
 constexpr int OPPONENT_BYTES = HLE_RECORDS_PER_OPPONENT * HLE_RECORD_BYTES;
 constexpr int MAP = hle_record_offset(HLE_REC_HUD_MAP);
 constexpr int FLAT = hle_record_offset(HLE_REC_HUD_FLAT);
@@ -65,8 +66,8 @@ static void place_flat(void)
     m.m[11] = HLE_ONE;
     m.d[11] = 1.0;
     hle_rotate_z(&m, hle_scene_angle(FLAT + HLE_FIELD_ANGLE_Z));
-    const int32_t s = hle_scene_word(FLAT + HLE_FIELD_EXTRA) * 256;
-    const double se = hle_scene_exact(FLAT + HLE_FIELD_EXTRA) * 256 / 65536.0;
+    const int32_t s = hle_scene_word(FLAT + HLE_FIELD_EXTRA) * SCALE_WORD_UNIT;
+    const double se = hle_scene_exact(FLAT + HLE_FIELD_EXTRA) * SCALE_WORD_UNIT / 65536.0;
     for (int r = 0; r < 3; r++)
         for (int c = 0; c < 3; c++) {
             m.m[4 * r + c] = hle_wrap(((int64_t)m.m[4 * r + c] * s) >> 16);

@@ -12,6 +12,7 @@
 constexpr int SOURCE_X = 0, SOURCE_Y = 2, SOURCE_Z = 4, SOURCE_ANGLE = 6, SOURCE_EXTRA = 8;
 constexpr int SOURCE_FRAMES = 10;
 constexpr int TYPE_TWO_SLOT = 2;
+constexpr int TYPE_ONE_SLOT = 1;
 constexpr int FIRST_SLOT = hle_record_offset(HLE_REC_PROPS);
 constexpr int LAST_SLOT_END = hle_record_offset(HLE_REC_PROPS + HLE_PROP_SLOTS) - 1;   // 0x6DB
 
@@ -34,12 +35,17 @@ struct fixed_group_t {
     fixed_prop_t props[3];
 };
 
+constexpr int ANGLE = HLE_PROP_ANGLE_FIELD, TURN_Z = HLE_FIELD_ANGLE_Z;
+constexpr uint32_t FIXED_ONE_SLOT_MODEL = 0x222A218E;     // the 0x15D000 track's one-slot fixed prop
+
 constexpr fixed_group_t FIXED_GROUPS[] = {
-    {0x15C000, 0x5B0, 2, {{2, 0x5B0, 0x3924, 10, 0x392E, 0}, {2, 0x5C4, 0x3932, 10, 0x393C, 0}}},
-    {0x15C000, 0x5D8, 2, {{2, 0x5D8, 0x3940, 10, 0x394A, 0}, {2, 0x5EC, 0x394E, 10, 0x3958, 0}}},
+    {0x15C000, 0x5B0, 2, {{2, 0x5B0, 0x3924, ANGLE, 0x392E, 0}, {2, 0x5C4, 0x3932, ANGLE, 0x393C, 0}}},
+    {0x15C000, 0x5D8, 2, {{2, 0x5D8, 0x3940, ANGLE, 0x394A, 0}, {2, 0x5EC, 0x394E, ANGLE, 0x3958, 0}}},
     {0x15D000, 0x5D8, 3,
-     {{2, 0x5D8, 0x3A80, 10, 0x3A8A, 0}, {2, 0x5EC, 0x3A8E, 10, 0x3A98, 0}, {1, 0x5C4, 0x3A76, 10, 0, 0x222A218E}}},
-    {0x15F000, 0x5B0, 1, {{1, 0x5B0, 0x3A9C, 12, 0x3AA6, 0}}},
+     {{2, 0x5D8, 0x3A80, ANGLE, 0x3A8A, 0}, {2, 0x5EC, 0x3A8E, ANGLE, 0x3A98, 0},
+      {1, 0x5C4, 0x3A76, ANGLE, 0, FIXED_ONE_SLOT_MODEL}}},
+    // This track's prop turns about z: its angle goes to +12.
+    {0x15F000, 0x5B0, 1, {{1, 0x5B0, 0x3A9C, TURN_Z, 0x3AA6, 0}}},
 };
 
 // ROM longwords holding the 68000 address of each track's prop list, in the
@@ -111,7 +117,7 @@ void hle_list_props(uint32_t base, int count, int stride, uint32_t model, int fr
         if (already_there(entry)) continue;
         const int slot = free_slot(last_filled);
         if (slot < 0) return;
-        hle_put_prop(slot, 1, entry, HLE_PROP_ANGLE_FIELD, model ? model : frame_model(entry, frame));
+        hle_put_prop(slot, TYPE_ONE_SLOT, entry, HLE_PROP_ANGLE_FIELD, model ? model : frame_model(entry, frame));
         last_filled = slot;
     }
 }

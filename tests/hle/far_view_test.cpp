@@ -386,3 +386,139 @@ TEST(FarRobustness, RandomGridsPropsAndHudBuildWellFormedPictures)
 }
 
 } // namespace
+
+namespace {
+
+// Added props straight on the scene block: a scene is captured with the far
+// view off (nothing added), then the prop functions run on it.
+struct Props : ::testing::Test {
+    void SetUp() override
+    {
+        kit_reset();
+        kit_camera_at(0, 0, 0);
+    }
+    static int type_at(int k) { return hle_scene_uword(hle_record_offset(k)); }
+};
+
+TEST_F(Props, FixedPropsOfEachTrack)
+{
+    struct Case {
+        uint32_t grid;
+        int occupied;                 // a game prop in this slot first (0: none)
+        int types[5];                 // slots 59 to 63 afterwards
+    };
+    const Case cases[] = {
+        {0x15C000, 0, {0, 2, 2, 2, 2}},
+        {0x15C000, 60, {0, 1, 0, 2, 2}},     // slot 60 taken: only the second pair
+        {0x15C000, 62, {0, 2, 2, 1, 0}},
+        {0x15D000, 0, {0, 0, 1, 2, 2}},
+        {0x15D000, 62, {0, 0, 0, 1, 0}},
+        {0x15E000, 0, {0, 0, 0, 0, 0}},
+        {0x15F000, 0, {0, 1, 0, 0, 0}},
+        {0x161000, 0, {0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.grid << " " << std::dec << c.occupied);
+        kit_reset();
+        kit_camera_at(0, 0, 0);
+        // A game prop in slot 59 matching the (empty) list's entries keeps
+        // the list props out of the way.
+        kit_record(59, {1, 0, 0, 0x40, 0, 0, 0, 0x100, 0});
+        if (c.occupied) kit_record(c.occupied, {1, 0, 0, 0x40, 0, 0, 0, 0x100, 0});
+        kit_rom32(0x15A64, 0x880000 + 0x170000);
+        kit_prop_entry(0x170000, {0, 0, 0x40, 0, 0, 0});
+        kit_prop_entry(0x17000E, {0, 0, 0x40, 0, 0, 0});
+        kit_prop_entry(0x17001C, {0, 0, 0x40, 0, 0, 0});
+        for (uint32_t at = 0x15A68; at <= 0x15A74; at += 4) kit_rom32(at, 0x880000 + 0x170000);
+        kit_prop_entry(0x3A4E, {0, 0, 0x40, 0, 0, 0});
+        for (int i = 1; i < 4; i++) kit_prop_entry(0x3A4E + 10 * i, {0, 0, 0x40, 0, 0, 0});
+        kit_capture(2);
+        hle_add_props(c.grid);
+        for (int k = 60; k <= 63; k++) EXPECT_EQ(type_at(k), c.types[k - 59]) << "slot " << k;
+    }
+}
+
+TEST_F(Props, FixedPropWordsModelAndAngleField)
+{
+    // 0x15F000: type 1 at slot 60 from the entry at 0x3A9C, its angle going
+    // to +12, the model from the longword at 0x3AA6.
+    kit_prop_entry(0x3A9C, {100, -20, 3000, 1234, 0x180, 0});
+    kit_rom32(0x3AA6, 0x02051234);
+    kit_record(59, {1, 5, 0, 5, 0, 0, 0, 0, 0});
+    kit_capture(2);
+    hle_exact_word[(0x5B0 + 6) / 2] = 0.25;     // put_prop rewrites the exact words too
+    hle_add_props(0x15F000);
+    const int at = 0x5B0;
+    EXPECT_EQ(hle_scene_uword(at), 1);
+    EXPECT_EQ(hle_scene_word(at + 2), 100);
+    EXPECT_EQ(hle_scene_word(at + 4), -20);
+    EXPECT_EQ(hle_scene_word(at + 6), 3000);
+    EXPECT_EQ(hle_exact_word[(at + 6) / 2], 3000.0);
+    EXPECT_EQ(hle_scene_word(at + 12), 1234);
+    EXPECT_EQ(hle_scene_word(at + 10), 0) << "the angle goes to +12 on this track";
+    EXPECT_EQ(hle_scene_word(at + 14), 0x180);
+    EXPECT_EQ(hle_scene_long(at + 16), 0x02051234u);
+    EXPECT_EQ(hle_record_extra[60], 1);
+}
+
+TEST_F(Props, ListPropsTakeTheNextFreeSlots)
+{
+    // Slot 59 holds a two-slot prop (covering 60), 62 a one-slot prop; the
+    // entries go to 61, 63 and 64. Entry 1 stands where slot 62's prop is:
+    // it is there already.
+    kit_record(59, {2, 1, 0, 1, 0, 0, 0, 0, 0});
+    kit_record(62, {1, 700, 0, 800, 0, 0, 0, 0, 0});
+    kit_capture(2);
+    kit_prop_entry(0x170000, {10, 0, 20, 0, 0, 0});
+    kit_prop_entry(0x17000A, {700, 0, 800, 0, 0, 0});
+    kit_prop_entry(0x170014, {30, 0, 40, 0, 0, 0});
+    kit_prop_entry(0x17001E, {50, 0, 60, 0, 0, 0});
+    hle_list_props(0x170000, 4, 10, 0x02077770, 0);
+    EXPECT_EQ(type_at(60), 0) << "covered by slot 59's prop";
+    EXPECT_EQ(type_at(61), 1);
+    EXPECT_EQ(hle_scene_word(hle_record_offset(61) + 2), 10);
+    EXPECT_EQ(type_at(63), 1);
+    EXPECT_EQ(hle_scene_word(hle_record_offset(63) + 2), 30);
+    EXPECT_EQ(type_at(64), 1);
+    EXPECT_EQ(hle_scene_word(hle_record_offset(64) + 2), 50);
+    EXPECT_EQ(hle_scene_long(hle_record_offset(64) + 16), 0x02077770u);
+    EXPECT_EQ(type_at(65), 0);
+}
+
+TEST_F(Props, NoFreeSlotEndsTheList)
+{
+    // Every slot taken but the last, which a two-slot prop in slot 73 covers.
+    for (int k = 59; k <= 72; k++) kit_record(k, {1, (int16_t)k, 0, 0x40, 0, 0, 0, 0x100, 0});
+    kit_record(73, {2, 73, 0, 0x40, 0, 0, 0, 0, 0});
+    kit_capture(2);
+    kit_prop_entry(0x170000, {10, 0, 20, 0, 0, 0});
+    hle_list_props(0x170000, 1, 10, 0x02077770, 0);
+    EXPECT_EQ(type_at(74), 0);
+    for (int k = 59; k <= 72; k++) EXPECT_EQ(hle_scene_word(hle_record_offset(k) + 2), k);
+}
+
+TEST_F(Props, AnimationFrameFollowsSlot59OrTheTick)
+{
+    // Three list entries with frame tables at ROM 0x171000 + 0x40 e (68000
+    // 0x9F1000 + 0x40 e); frame j of entry e holds model 0x02060000 + 16 e + j.
+    for (int e = 0; e < 3; e++) {
+        kit_prop_entry(0x170000 + 14 * e, {(int16_t)(100 * e), 0, 0, 0, 0, 0x9F1000u + 0x40 * e});
+        for (int j = 0; j < 6; j++) kit_rom32(0x171000 + 0x40 * e + 4 * j, 0x02060000u + 16 * e + j);
+    }
+    kit_record(59, {1, 0, 0, 0x40, 0, 0, 0, 0, 0x02060000u + 16 * 1 + 4});
+    kit_capture(2);
+    EXPECT_EQ(hle_prop_frame(0x170000), 4);
+    // No match: the tick count halves and wraps at 6 frames.
+    hle_scene_set_long(hle_record_offset(59) + 16, 0x02069999);
+    EXPECT_EQ(hle_prop_frame(0x170000), (hle_capture.scenes_taken / 2) % 6);
+    const int32_t taken = hle_capture.scenes_taken;
+    hle_capture.scenes_taken = 23;
+    EXPECT_EQ(hle_prop_frame(0x170000), 5);
+    hle_capture.scenes_taken = taken;
+    // The list's model for frame 5 of entry 2 is taken from its table.
+    hle_scene_set_word(hle_record_offset(59), 0);
+    hle_list_props(0x170000 + 28, 1, 14, 0, 5);
+    EXPECT_EQ(hle_scene_long(hle_record_offset(59) + 16), 0x02060000u + 32 + 5);
+}
+
+} // namespace
