@@ -183,10 +183,13 @@ void hle_far_view_prepare(void)
     hle_add_props(grid);
 }
 
+// A cell the walk never reached stays unreached however large the reach
+// setting is (a huge far_tiles must not open up the whole grid).
 static int reached(int row, int column)
 {
     if (row < 0 || row >= HLE_GRID_SIDE || column < 0 || column >= HLE_GRID_SIDE) return 0;
-    return (double)hle_tile_walk.tile_steps[row * HLE_GRID_SIDE + column] <= hle_options.far_view_tiles;
+    const float steps = hle_tile_walk.tile_steps[row * HLE_GRID_SIDE + column];
+    return steps < HLE_UNREACHED && (double)steps <= hle_options.far_view_tiles;
 }
 
 int hle_in_far_window(int record_offset)

@@ -240,6 +240,22 @@ TEST_F(Far, PlayerOutsideTheGridReachesNothing)
     for (float f : hle_tile_walk.tile_steps) ASSERT_EQ(f, HLE_UNREACHED);
 }
 
+TEST_F(Far, HugeReachStillSkipsTilesTheWalkCannotReach)
+{
+    // Row 10 is cut off from the start by the empty rows between; with a
+    // reach of 2^31 - 1 its unreached distance (1e9) is still no distance.
+    straight_track(15, 13);
+    kit_tile(GRID, cell(10, 16), tile_colour(cell(10, 16)));
+    race({START}, 512, 0);
+    hle_set_far_view(1);
+    hle_set_far_view_tiles(2147483647);
+    hle_set_far_view_distance(16 * 1024);
+    const hle_picture_t *p = kit_capture(2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(count_colour(p, tile_colour(cell(13, 16))), 1);
+    EXPECT_EQ(count_colour(p, tile_colour(cell(10, 16))), 0);
+}
+
 TEST_F(Far, TileListInNoGridGetsNothing)
 {
     straight_track(15, 8);
