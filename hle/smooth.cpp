@@ -101,6 +101,7 @@ static double blend_weight(double fraction, double step)
         if (pos < newer().frame && hle_smooth_built.valid && hle_smooth_built.built) return -1.0;
     }
     const double t = (pos - newer().frame) / gap;
+    if (std::isnan(t)) return 1.0;              // a display moment that is no number: the newest scene
     return t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
 }
 

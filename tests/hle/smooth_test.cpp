@@ -119,6 +119,23 @@ TEST_F(Smooth, WeightFallsBackToTheNewestScene)
     }
 }
 
+TEST_F(Smooth, MomentsThatAreNoNumberShowTheNewestScene)
+{
+    capture_at(7);
+    capture_at(9);
+    hle_capture.frame_count = 10;
+    const struct { double fraction, step, t; } cases[] = {
+        {NAN, 0, 1.0},
+        {0.5, INFINITY, 1.0},       // pos = floor(9.5 / inf) * inf is no number
+        {INFINITY, 0, 1.0},         // far past the newer scene: clamped
+        {-INFINITY, 0, 0.0},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(hle_interpolated(c.fraction, nullptr, c.step), nullptr);
+        EXPECT_EQ(hle_smooth_built.t, c.t) << c.fraction << " " << c.step;
+    }
+}
+
 TEST_F(Smooth, OneSnapshotIsTheNewestSceneRebuilt)
 {
     opponent_at(0, 0x40);
