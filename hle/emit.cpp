@@ -45,7 +45,7 @@ static int facing(const hle_vertex_t *c)
 {
     int32_t a = integer_facing(c);
     double b = exact_facing(c);
-    if (hle_scene_byte(HLE_SCENE_MIRROR)) {
+    if (hle_scene[HLE_SCENE_MIRROR]) {
         a = hle_wrap(-(int64_t)a);
         b = -b;
     }
@@ -54,30 +54,41 @@ static int facing(const hle_vertex_t *c)
     return a > 0 ? HLE_DRAWN_SH2_ONLY : HLE_DRAWN_EXACT_ONLY;
 }
 
-int32_t hle_polygon_depth(const hle_geometry_t *g, uint16_t flags, int n)
+__attribute__((noinline, cold)) static void report_depth_mode(int mode)
 {
-    const hle_vertex_t *c = g->corners + g->first_corner;
+    fprintf(stderr, "hle: depth mode %x\n", mode);
+}
+
+// The SH2 sums in 32-bit registers, so the sum wraps before the shift.
+static inline int32_t corners_depth(const hle_vertex_t *c, uint16_t flags, int n)
+{
+    const int mode = flags & HLE_FLAG_DEPTH_MODE;
+    if (mode == 0) {
+        if (n == 4) return hle_wrap((int64_t)c[0].z + c[1].z + c[2].z + c[3].z) >> 2;
+        int64_t sum = 0;
+        for (int i = 0; i < n; i++) sum += c[i].z;
+        return hle_wrap(((int64_t)hle_wrap(sum) * THIRD_MULTIPLIER) >> 16);
+    }
     int32_t zmin = c[0].z, zmax = c[0].z;
-    int64_t sum = 0;
-    for (int i = 0; i < n; i++) {
+    for (int i = 1; i < n; i++) {
         if (c[i].z < zmin) zmin = c[i].z;
         if (c[i].z > zmax) zmax = c[i].z;
-        sum += c[i].z;
     }
-    const int mode = flags & HLE_FLAG_DEPTH_MODE;
     switch (mode) {
-    case 0:
-        if (n == 4) return hle_wrap(sum) >> 2;
-        return hle_wrap(((int64_t)hle_wrap(sum) * THIRD_MULTIPLIER) >> 16);
     case 2: return zmin;
     case 4: return zmax;
     case 6: return hle_wrap((int64_t)zmax + 0x180000);
     case 8: return hle_wrap((int64_t)zmax + 0x100000);
     case 10: return hle_wrap((int64_t)zmax + 0x240000);
     default:
-        fprintf(stderr, "hle: depth mode %x\n", mode);
+        report_depth_mode(mode);
         return zmax;
     }
+}
+
+int32_t hle_polygon_depth(const hle_geometry_t *g, uint16_t flags, int n)
+{
+    return corners_depth(g->corners + g->first_corner, flags, n);
 }
 
 int hle_depth_bucket(int32_t depth)
@@ -116,44 +127,51 @@ static uint16_t shaded_colour(const hle_geometry_t *g, uint16_t flags)
     return colour;
 }
 
-static void store(const hle_geometry_t *g, hle_polygon_t *p, uint16_t colour, int n, int drawn_with)
+static inline void store_corner(hle_polygon_t *p, int i, const hle_vertex_t &v)
 {
-    const hle_vertex_t *c = g->corners + g->first_corner;
+    p->x[i] = v.sx;
+    p->y[i] = v.sy;
+    p->fx[i] = v.fx;
+    p->fy[i] = v.fy;
+    p->depth[i] = (float)(v.zd * 16.0);
+}
+
+static void store(const hle_vertex_t *c, hle_polygon_t *p, uint16_t colour, int n, int drawn_with)
+{
     p->colour = (uint16_t)((colour & ~HLE_COLOUR_THREE_CORNERS) | (n == 3 ? HLE_COLOUR_THREE_CORNERS : 0));
     p->corners = n;
     p->drawn_with = drawn_with;
     p->hud_anchor = 0;
-    for (int i = 0; i < HLE_MAX_CORNERS; i++) {
-        // A triangle's fourth corner repeats its third.
-        const hle_vertex_t &v = c[i < n ? i : n - 1];
-        p->x[i] = v.sx;
-        p->y[i] = v.sy;
-        p->fx[i] = v.fx;
-        p->fy[i] = v.fy;
-        p->depth[i] = (float)(v.zd * 16.0);
-    }
+    // Corners past the last repeat it: a triangle's fourth is its third.
+    store_corner(p, 0, c[0]);
+    store_corner(p, 1, c[n > 1 ? 1 : n - 1]);
+    store_corner(p, 2, c[n > 2 ? 2 : n - 1]);
+    store_corner(p, 3, c[n > 3 ? 3 : n - 1]);
 }
 
 void hle_emit(hle_geometry_t *g, uint16_t flags, int n)
 {
+    const hle_vertex_t *c = g->corners + g->first_corner;
     int drawn_with = HLE_DRAWN_BOTH;
     if (flags & HLE_FLAG_FACING) {
-        drawn_with = facing(g->corners + g->first_corner);
+        drawn_with = facing(c);
         if (drawn_with < 0) return;
     }
     int counted = !g->polygon_far && drawn_with != HLE_DRAWN_EXACT_ONLY;
-    const int32_t depth = hle_polygon_depth(g, flags, n);
+    const int32_t depth = corners_depth(c, flags, n);
     if (depth >= HLE_GAME_DEPTH_LIMIT) {
         if (!hle_options.far_view || depth >= hle_options.far_view_limit) return;
         counted = 0;
     }
-    if (hle_pool_count >= HLE_POOL_SIZE) return;
+    const int32_t at = hle_pool_count;
+    if (at >= HLE_POOL_SIZE) return;
     const int cpu = g->cpu & 1;
     const int bucket = place(hle_depth_bucket(depth), cpu, counted);
     if (bucket < 0) return;
-    hle_bucket_entry[bucket][cpu][hle_bucket_total[bucket][cpu]++] = hle_pool_count;
+    hle_bucket_entry[bucket][cpu][hle_bucket_total[bucket][cpu]++] = at;
     if (counted) hle_bucket_counted[bucket][cpu]++;
-    store(g, &hle_pool[hle_pool_count++], shaded_colour(g, flags), n, drawn_with);
+    hle_pool_count = at + 1;
+    store(c, &hle_pool[at], shaded_colour(g, flags), n, drawn_with);
     if (counted) g->budget_used += n == 3 ? HLE_TRIANGLE_BUDGET : HLE_QUAD_BUDGET;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstddef>
+#include <cstdint>
 
 constexpr uint32_t MODEL_VERTICES_AT = 4;
 constexpr uint32_t VERTEX_BYTES = 6;
@@ -46,6 +47,28 @@ void hle_geometry_set_near(hle_geometry_t *g, int32_t near)
     g->near_scale = hle_near_scale(g->focal, near);
 }
 
+// Below this |focal| the projection's quotient may be taken in double
+// precision (see projection_scale).
+constexpr int32_t EXACT_DOUBLE_FOCAL = 1 << 21;
+
+// (focal << 32) / z as the SH2 code's 64-bit division gives it: truncated,
+// saturated to int32, 0 for z = 0. With |focal| < 2^21 the numerator has
+// under 53 significant bits, so a double division rounds the true quotient
+// once, by at most |quotient| x 2^-53 < 1 / |z|. A quotient that is not whole
+// lies at least 1 / |z| from the nearest whole number, so the rounding never
+// reaches it and truncating the double gives the integer quotient exactly,
+// for a fraction of the cost of a 64-bit division.
+static inline int32_t projection_scale(int32_t focal, int32_t z)
+{
+    const int64_t numerator = (int64_t)focal * ((int64_t)1 << 32);
+    if (focal >= EXACT_DOUBLE_FOCAL || focal <= -EXACT_DOUBLE_FOCAL || z == 0)
+        return hle_divide_saturated(numerator, z);
+    const double q = (double)numerator / (double)z;
+    if (q >= (double)INT32_MAX) return INT32_MAX;
+    if (q <= (double)INT32_MIN) return INT32_MIN;
+    return (int32_t)q;
+}
+
 void hle_transform_vertex(const hle_geometry_t *g, int32_t x, int32_t y, int32_t z,
                           hle_vertex_t *v)
 {
@@ -59,7 +82,7 @@ void hle_transform_vertex(const hle_geometry_t *g, int32_t x, int32_t y, int32_t
     v->yd = d[4] * xe + d[5] * ye + d[6] * ze + d[7];
     v->zd = d[8] * xe + d[9] * ye + d[10] * ze + d[11];
     if (v->z < g->near) return;     // behind: clipping makes the corners it needs
-    const int32_t scale = hle_divide_saturated((int64_t)g->focal * ((int64_t)1 << 32), v->z);
+    const int32_t scale = projection_scale(g->focal, v->z);
     v->sx = (int16_t)(((int64_t)scale * v->x) >> 32);
     v->sy = (int16_t)(((int64_t)scale * v->y) >> 32);
     if (v->zd > 0) {
@@ -78,20 +101,44 @@ static struct {
     uint32_t start, end;
 } stretch;
 
+static inline uint16_t big_endian16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
+
+// Offset into the stretch of the (even) word holding the address; at or
+// beyond the stretch's size when the address lies outside it.
+static inline uint32_t stretch_offset(uint32_t address)
+{
+    return (address & HLE_CACHE_THROUGH_FOLD & ~1u) - stretch.start;
+}
+
 // Leaving the stretch: find the next one, or read the word by the rule.
 __attribute__((noinline)) static uint16_t model_word_elsewhere(uint32_t address)
 {
     stretch.base = hle_game_region(address, &stretch.start, &stretch.end);
-    const uint32_t at = (address & HLE_CACHE_THROUGH_FOLD & ~1u) - stretch.start;
+    const uint32_t at = stretch_offset(address);
     if (at >= stretch.end - stretch.start) return hle_game_read16u(address);
-    return (uint16_t)((stretch.base[at] << 8) | stretch.base[at + 1]);
+    return big_endian16(stretch.base + at);
 }
 
 static inline uint16_t model_word(uint32_t address)
 {
-    const uint32_t at = (address & HLE_CACHE_THROUGH_FOLD & ~1u) - stretch.start;
+    const uint32_t at = stretch_offset(address);
     if (at >= stretch.end - stretch.start) return model_word_elsewhere(address);
-    return (uint16_t)((stretch.base[at] << 8) | stretch.base[at + 1]);
+    return big_endian16(stretch.base + at);
+}
+
+// The bytes from the word holding the address on, when all of them lie in
+// one stretch (then every word of the run reads straight from there, as the
+// rule would read it); null when the run leaves memory or crosses from one
+// stretch into another, and the caller reads word by word.
+static const uint8_t *model_run(uint32_t address, uint32_t bytes)
+{
+    uint32_t at = stretch_offset(address);
+    if (at >= stretch.end - stretch.start) {
+        stretch.base = hle_game_region(address, &stretch.start, &stretch.end);
+        at = stretch_offset(address);
+        if (at >= stretch.end - stretch.start) return nullptr;
+    }
+    return stretch.end - stretch.start - at >= bytes ? stretch.base + at : nullptr;
 }
 
 void hle_geometry_forget_memory(void)
@@ -102,37 +149,68 @@ void hle_geometry_forget_memory(void)
 
 static int model_mapped(uint32_t address)
 {
-    const uint32_t at = (address & HLE_CACHE_THROUGH_FOLD & ~1u) - stretch.start;
-    return at < stretch.end - stretch.start || hle_game_mapped(address);
+    return stretch_offset(address) < stretch.end - stretch.start || hle_game_mapped(address);
+}
+
+static inline void transform_words(hle_geometry_t *g, int16_t x, int16_t y, int16_t z, hle_vertex_t *v)
+{
+    const int32_t scale = 1 << g->shift;
+    hle_transform_vertex(g, x * scale, y * scale, z * scale, v);
 }
 
 static void transform_vertices(hle_geometry_t *g, uint32_t model, int count)
 {
     uint32_t at = model + MODEL_VERTICES_AT;
-    for (int i = 0; i < count; i++, at += VERTEX_BYTES) {
-        const int32_t x = (int16_t)model_word(at) * (1 << g->shift);
-        const int32_t y = (int16_t)model_word(at + 2) * (1 << g->shift);
-        const int32_t z = (int16_t)model_word(at + 4) * (1 << g->shift);
-        hle_transform_vertex(g, x, y, z, &g->vertices[i]);
+    const uint8_t *run = model_run(at, VERTEX_BYTES * (uint32_t)count);
+    if (run) {
+        for (int i = 0; i < count; i++, run += VERTEX_BYTES)
+            transform_words(g, (int16_t)big_endian16(run), (int16_t)big_endian16(run + 2),
+                            (int16_t)big_endian16(run + 4), &g->vertices[i]);
+        return;
     }
+    for (int i = 0; i < count; i++, at += VERTEX_BYTES)
+        transform_words(g, (int16_t)model_word(at), (int16_t)model_word(at + 2),
+                        (int16_t)model_word(at + 4), &g->vertices[i]);
 }
 
-static const hle_vertex_t &vertex_at(const hle_geometry_t *g, uint32_t *cursor)
+// The longest polygon after its flags word: colour, four vertex indexes and
+// the normal's three words; with the flags word in front of it.
+constexpr uint32_t POLYGON_MAX_BYTES = 2 + 4 * 2 + 3 * 2;
+constexpr uint32_t FLAGS_AND_POLYGON_MAX_BYTES = 2 + POLYGON_MAX_BYTES;
+
+// The next bytes of polygon data from the cursor on: straight from the
+// stretch when they fit in it, else read word by word by the rule into spare.
+static const uint8_t *polygon_words(uint32_t cursor, uint32_t bytes,
+                                    uint8_t (&spare)[FLAGS_AND_POLYGON_MAX_BYTES])
 {
-    const uint16_t word = model_word(*cursor);
-    *cursor += 2;
-    return g->vertices[(word >> 4) & HLE_VERTEX_INDEX_MASK];
+    const uint8_t *run = model_run(cursor, bytes);
+    if (run) return run;
+    for (uint32_t i = 0; i < bytes; i += 2) {
+        const uint16_t word = model_word(cursor + i);
+        spare[i] = (uint8_t)(word >> 8);
+        spare[i + 1] = (uint8_t)word;
+    }
+    return spare;
 }
 
-void hle_load_polygon(hle_geometry_t *g, uint16_t flags, uint32_t *cursor, int with_normal)
+static inline const hle_vertex_t &vertex_of(const hle_geometry_t *g, const uint8_t *word)
+{
+    return g->vertices[(big_endian16(word) >> 4) & HLE_VERTEX_INDEX_MASK];
+}
+
+// Loads the polygon whose words (after the flags) start at p; returns the
+// number of bytes it takes.
+static uint32_t parse_polygon(hle_geometry_t *g, uint16_t flags, const uint8_t *p, int with_normal)
 {
     hle_vertex_t *c = g->corners;
-    g->colour = model_word(*cursor);
-    *cursor += 2;
+    const uint8_t *at = p;
+    g->colour = big_endian16(at);
+    at += 2;
     const int strip = (flags >> 8) & 0x0E;
     if (strip == 0) {
-        c[0] = vertex_at(g, cursor);
-        c[1] = vertex_at(g, cursor);
+        c[0] = vertex_of(g, at);
+        c[1] = vertex_of(g, at + 2);
+        at += 4;
     } else if (strip == 2) {
         c[1] = c[3];
     } else if (strip == 4) {
@@ -142,12 +220,22 @@ void hle_load_polygon(hle_geometry_t *g, uint16_t flags, uint32_t *cursor, int w
     } else {
         c[0] = c[2];
     }
-    c[2] = vertex_at(g, cursor);
-    if (!(g->colour & HLE_COLOUR_NO_FOURTH)) c[3] = vertex_at(g, cursor);
-    if (with_normal && (flags & HLE_FLAG_NORMAL)) {
-        for (int i = 0; i < 3; i++, *cursor += 2)
-            g->normal[i] = (int16_t)model_word(*cursor) * 4;
+    c[2] = vertex_of(g, at);
+    at += 2;
+    if (!(g->colour & HLE_COLOUR_NO_FOURTH)) {
+        c[3] = vertex_of(g, at);
+        at += 2;
     }
+    if (with_normal && (flags & HLE_FLAG_NORMAL)) {
+        for (int i = 0; i < 3; i++, at += 2) g->normal[i] = (int16_t)big_endian16(at) * 4;
+    }
+    return (uint32_t)(at - p);
+}
+
+void hle_load_polygon(hle_geometry_t *g, uint16_t flags, uint32_t *cursor, int with_normal)
+{
+    uint8_t spare[FLAGS_AND_POLYGON_MAX_BYTES];
+    *cursor += parse_polygon(g, flags, polygon_words(*cursor, POLYGON_MAX_BYTES, spare), with_normal);
 }
 
 // The SH2 renderer takes no corner beyond its side and depth limits; the far
@@ -165,15 +253,26 @@ static int corner_within_limits(hle_geometry_t *g, const hle_vertex_t &v)
     return 1;
 }
 
+// The common case, every corner within the SH2 renderer's limits, in one
+// test per corner: |X| <= limit is X + limit within [0, 2 limit] unsigned.
+static inline int corner_inside(const hle_vertex_t &v)
+{
+    return ((uint32_t)v.x + (uint32_t)HLE_SIDE_LIMIT <= 2u * HLE_SIDE_LIMIT) & (v.z <= HLE_GAME_DEPTH_LIMIT);
+}
+
 static void draw_polygon(hle_geometry_t *g, uint16_t flags)
 {
+    const hle_vertex_t *c = g->corners;
     const int n = (flags & HLE_FLAG_TRIANGLE) ? 3 : 4;
     g->polygon_far = g->model_far;
-    for (int i = 0; i < n; i++)
-        if (!corner_within_limits(g, g->corners[i])) return;
-    int d = 0;
-    for (int i = 0; i < n; i++)
-        if (g->near >= g->corners[i].z) d |= 2 << i;
+    const int inside = corner_inside(c[0]) & corner_inside(c[1]) & corner_inside(c[2]) &
+                       (n == 3 || corner_inside(c[3]));
+    if (!inside)
+        for (int i = 0; i < n; i++)
+            if (!corner_within_limits(g, c[i])) return;
+    const int32_t near = g->near;
+    int d = (near >= c[0].z) << 1 | (near >= c[1].z) << 2 | (near >= c[2].z) << 3;
+    if (n == 4) d |= (near >= c[3].z) << 4;
     if (d == 0) {
         hle_emit(g, flags, n);
         return;
@@ -195,12 +294,16 @@ void hle_draw_model(hle_geometry_t *g, uint32_t model)
     // The polygons still follow all the model's vertices.
     uint32_t cursor = model + MODEL_VERTICES_AT + VERTEX_BYTES * (uint32_t)count;
     for (int i = 0; i < HLE_MAX_MODEL_POLYGONS && g->budget_used < g->budget_end; i++) {
-        // Data running off the end of memory reads 0 forever: stop there.
-        if (!model_mapped(cursor)) return;
-        const uint16_t flags = model_word(cursor);
+        uint8_t spare[FLAGS_AND_POLYGON_MAX_BYTES];
+        const uint8_t *words = model_run(cursor, FLAGS_AND_POLYGON_MAX_BYTES);
+        if (!words) {
+            // Data running off the end of memory reads 0 forever: stop there.
+            if (!model_mapped(cursor)) return;
+            words = polygon_words(cursor, FLAGS_AND_POLYGON_MAX_BYTES, spare);
+        }
+        const uint16_t flags = big_endian16(words);
         if ((flags & HLE_FLAG_END_MASK) == HLE_FLAG_END_MARK) return;
-        cursor += 2;
-        hle_load_polygon(g, flags, &cursor, 1);
+        cursor += 2 + parse_polygon(g, flags, words + 2, 1);
         draw_polygon(g, flags);
     }
 }
