@@ -18,10 +18,29 @@ constexpr int32_t FAR_BUCKET_BASE = 0x980;
 constexpr int32_t THIRD_MULTIPLIER = 0x5555;    // the SH2's x/3 as x * 0x5555 >> 16
 constexpr int SHADE_STEPS_LOW = -4, SHADE_STEPS_HIGH = 3;
 
+// One bit per bucket that holds a polygon of either SH2 this scene, so that
+// clearing and reading out visit only those instead of all 3201 buckets.
+// Set by hle_emit, cleared with the buckets by hle_emit_clear.
+constexpr int BUCKET_WORD_BITS = 64;
+constexpr int BUCKET_WORDS = (HLE_BUCKETS + BUCKET_WORD_BITS - 1) / BUCKET_WORD_BITS;
+static uint64_t bucket_used[BUCKET_WORDS];
+
+static inline void mark_bucket(int bucket)
+{
+    bucket_used[bucket / BUCKET_WORD_BITS] |= (uint64_t)1 << (bucket % BUCKET_WORD_BITS);
+}
+
 void hle_emit_clear(void)
 {
-    memset(hle_bucket_counted, 0, sizeof hle_bucket_counted);
-    memset(hle_bucket_total, 0, sizeof hle_bucket_total);
+    for (int w = 0; w < BUCKET_WORDS; w++)
+        for (uint64_t bits = bucket_used[w]; bits; bits &= bits - 1) {
+            const int bucket = w * BUCKET_WORD_BITS + __builtin_ctzll(bits);
+            for (int cpu = 0; cpu < HLE_SH2S; cpu++) {
+                hle_bucket_counted[bucket][cpu] = 0;
+                hle_bucket_total[bucket][cpu] = 0;
+            }
+        }
+    memset(bucket_used, 0, sizeof bucket_used);
     hle_pool_count = 0;
 }
 
@@ -169,21 +188,32 @@ void hle_emit(hle_geometry_t *g, uint16_t flags, int n)
     const int bucket = place(hle_depth_bucket(depth), cpu, counted);
     if (bucket < 0) return;
     hle_bucket_entry[bucket][cpu][hle_bucket_total[bucket][cpu]++] = at;
+    mark_bucket(bucket);
     if (counted) hle_bucket_counted[bucket][cpu]++;
     hle_pool_count = at + 1;
     store(c, &hle_pool[at], shaded_colour(g, flags), n, drawn_with);
     if (counted) g->budget_used += n == 3 ? HLE_TRIANGLE_BUDGET : HLE_QUAD_BUDGET;
 }
 
+// Farthest bucket first, the slave's polygons before the master's.
+static int32_t output_bucket(hle_picture_t *picture, int bucket, int32_t count)
+{
+    for (int cpu = HLE_SH2S - 1; cpu >= 0; cpu--) {
+        const int32_t total = hle_bucket_total[bucket][cpu];
+        const int32_t *entry = hle_bucket_entry[bucket][cpu];
+        for (int i = 0; i < total && count < HLE_MAX_POLYGONS; i++)
+            picture->polygons[count++] = hle_pool[entry[i]];
+    }
+    return count;
+}
+
 int32_t hle_emit_output(hle_picture_t *picture)
 {
     int32_t count = 0;
-    for (int bucket = HLE_BUCKET_LAST; bucket >= 0; bucket--)
-        for (int cpu = HLE_SH2S - 1; cpu >= 0; cpu--) {
-            const int32_t total = hle_bucket_total[bucket][cpu];
-            const int32_t *entry = hle_bucket_entry[bucket][cpu];
-            for (int i = 0; i < total && count < HLE_MAX_POLYGONS; i++)
-                picture->polygons[count++] = hle_pool[entry[i]];
+    for (int w = BUCKET_WORDS - 1; w >= 0; w--)
+        for (uint64_t bits = bucket_used[w]; bits; bits &= ~((uint64_t)1 << (63 - __builtin_clzll(bits)))) {
+            const int bucket = w * BUCKET_WORD_BITS + 63 - __builtin_clzll(bits);
+            count = output_bucket(picture, bucket, count);
         }
     picture->polygon_count = count;
     return count;
