@@ -34,7 +34,12 @@ int32_t hle_near_scale(int32_t focal, int32_t near)
 void hle_geometry_begin(hle_geometry_t *g, int32_t cpu, int32_t focal,
                         uint32_t budget_start, uint32_t budget_end)
 {
-    memset(&g->matrix, 0, sizeof *g - offsetof(hle_geometry_t, matrix));
+    int dirty = g->vertices_dirty;
+    if (dirty < 0 || dirty > HLE_MAX_VERTICES) dirty = HLE_MAX_VERTICES;
+    memset(&g->matrix, 0, offsetof(hle_geometry_t, vertices) - offsetof(hle_geometry_t, matrix));
+    memset(g->vertices, 0, sizeof g->vertices[0] * (size_t)dirty);
+    memset(g->corners, 0, sizeof *g - offsetof(hle_geometry_t, corners));
+    g->vertices_dirty = 0;
     g->cpu = cpu;
     g->focal = focal;
     g->budget_used = budget_start;
@@ -69,29 +74,47 @@ static inline int32_t projection_scale(int32_t focal, int32_t z)
     return (int32_t)q;
 }
 
+// One vertex through the matrix m with the pass's focal and near. The model
+// loop hands in its own copy of the matrix: the compiler may then keep it in
+// registers across the vertices, which stores into the vertex table could
+// otherwise overwrite as far as it can tell.
+static inline void transform_one(const hle_matrix_t &matrix, int32_t focal, int32_t near,
+                                 int32_t x, int32_t y, int32_t z, hle_vertex_t *v)
+{
+    const int32_t *m = matrix.m;
+    const double *d = matrix.d;
+    const int32_t cx = hle_wrap(m[3] + (int64_t)hle_wrap(((int64_t)m[0] * x + (int64_t)m[1] * y + (int64_t)m[2] * z) >> 16));
+    const int32_t cy = hle_wrap(m[7] + (int64_t)hle_wrap(((int64_t)m[4] * x + (int64_t)m[5] * y + (int64_t)m[6] * z) >> 16));
+    const int32_t cz = hle_wrap(m[11] + (int64_t)hle_wrap(((int64_t)m[8] * x + (int64_t)m[9] * y + (int64_t)m[10] * z) >> 16));
+    const double xe = x / 65536.0, ye = y / 65536.0, ze = z / 65536.0;
+    const double xd = d[0] * xe + d[1] * ye + d[2] * ze + d[3];
+    const double yd = d[4] * xe + d[5] * ye + d[6] * ze + d[7];
+    const double zd = d[8] * xe + d[9] * ye + d[10] * ze + d[11];
+    v->x = cx;
+    v->y = cy;
+    v->z = cz;
+    v->xd = xd;
+    v->yd = yd;
+    v->zd = zd;
+    if (cz < near) return;     // behind: clipping makes the corners it needs
+    const int32_t scale = projection_scale(focal, cz);
+    const int16_t sx = (int16_t)(((int64_t)scale * cx) >> 32);
+    const int16_t sy = (int16_t)(((int64_t)scale * cy) >> 32);
+    v->sx = sx;
+    v->sy = sy;
+    if (zd > 0) {
+        v->fx = (float)(xd * focal / zd);
+        v->fy = (float)(yd * focal / zd);
+    } else {
+        v->fx = sx;
+        v->fy = sy;
+    }
+}
+
 void hle_transform_vertex(const hle_geometry_t *g, int32_t x, int32_t y, int32_t z,
                           hle_vertex_t *v)
 {
-    const int32_t *m = g->matrix.m;
-    const double *d = g->matrix.d;
-    v->x = hle_wrap(m[3] + (int64_t)hle_wrap(((int64_t)m[0] * x + (int64_t)m[1] * y + (int64_t)m[2] * z) >> 16));
-    v->y = hle_wrap(m[7] + (int64_t)hle_wrap(((int64_t)m[4] * x + (int64_t)m[5] * y + (int64_t)m[6] * z) >> 16));
-    v->z = hle_wrap(m[11] + (int64_t)hle_wrap(((int64_t)m[8] * x + (int64_t)m[9] * y + (int64_t)m[10] * z) >> 16));
-    const double xe = x / 65536.0, ye = y / 65536.0, ze = z / 65536.0;
-    v->xd = d[0] * xe + d[1] * ye + d[2] * ze + d[3];
-    v->yd = d[4] * xe + d[5] * ye + d[6] * ze + d[7];
-    v->zd = d[8] * xe + d[9] * ye + d[10] * ze + d[11];
-    if (v->z < g->near) return;     // behind: clipping makes the corners it needs
-    const int32_t scale = projection_scale(g->focal, v->z);
-    v->sx = (int16_t)(((int64_t)scale * v->x) >> 32);
-    v->sy = (int16_t)(((int64_t)scale * v->y) >> 32);
-    if (v->zd > 0) {
-        v->fx = (float)(v->xd * g->focal / v->zd);
-        v->fy = (float)(v->yd * g->focal / v->zd);
-    } else {
-        v->fx = v->sx;
-        v->fy = v->sy;
-    }
+    transform_one(g->matrix, g->focal, g->near, x, y, z, v);
 }
 
 // The model loop reads through the memory view's stretch holding the last
@@ -152,25 +175,23 @@ static int model_mapped(uint32_t address)
     return stretch_offset(address) < stretch.end - stretch.start || hle_game_mapped(address);
 }
 
-static inline void transform_words(hle_geometry_t *g, int16_t x, int16_t y, int16_t z, hle_vertex_t *v)
-{
-    const int32_t scale = 1 << g->shift;
-    hle_transform_vertex(g, x * scale, y * scale, z * scale, v);
-}
-
 static void transform_vertices(hle_geometry_t *g, uint32_t model, int count)
 {
+    const hle_matrix_t matrix = g->matrix;
+    const int32_t focal = g->focal, near = g->near, scale = 1 << g->shift;
+    hle_vertex_t *v = g->vertices;
+    hle_geometry_note_vertices(g, count);
     uint32_t at = model + MODEL_VERTICES_AT;
     const uint8_t *run = model_run(at, VERTEX_BYTES * (uint32_t)count);
     if (run) {
         for (int i = 0; i < count; i++, run += VERTEX_BYTES)
-            transform_words(g, (int16_t)big_endian16(run), (int16_t)big_endian16(run + 2),
-                            (int16_t)big_endian16(run + 4), &g->vertices[i]);
+            transform_one(matrix, focal, near, (int16_t)big_endian16(run) * scale,
+                          (int16_t)big_endian16(run + 2) * scale, (int16_t)big_endian16(run + 4) * scale, &v[i]);
         return;
     }
     for (int i = 0; i < count; i++, at += VERTEX_BYTES)
-        transform_words(g, (int16_t)model_word(at), (int16_t)model_word(at + 2),
-                        (int16_t)model_word(at + 4), &g->vertices[i]);
+        transform_one(matrix, focal, near, (int16_t)model_word(at) * scale,
+                      (int16_t)model_word(at + 2) * scale, (int16_t)model_word(at + 4) * scale, &v[i]);
 }
 
 // The longest polygon after its flags word: colour, four vertex indexes and

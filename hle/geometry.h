@@ -57,6 +57,11 @@ struct hle_geometry_t {
     int32_t shift;              // left shift of every model coordinate word
     uint32_t budget_used;       // running address in the game's polygon buffer
     uint32_t budget_end;
+    // Vertex records 0 to vertices_dirty - 1 may have been written since the
+    // context was last cleared; the ones above are still zero. Kept by the
+    // writers through hle_geometry_note_vertices, so that clearing a pass
+    // touches only those (a context starts zeroed in static storage).
+    int32_t vertices_dirty;
     // Everything from here on is cleared before a pass.
     hle_matrix_t matrix;
     uint16_t colour;
@@ -78,6 +83,11 @@ int32_t hle_near_scale(int32_t focal, int32_t near);
 void hle_geometry_begin(hle_geometry_t *g, int32_t cpu, int32_t focal,
                         uint32_t budget_start, uint32_t budget_end);
 void hle_geometry_set_near(hle_geometry_t *g, int32_t near);
+// Every writer of vertex records 0 to count - 1 calls this.
+inline void hle_geometry_note_vertices(hle_geometry_t *g, int count)
+{
+    if (count > g->vertices_dirty) g->vertices_dirty = count;
+}
 
 // Transforms one vertex (model words already shifted) into v.
 void hle_transform_vertex(const hle_geometry_t *g, int32_t x, int32_t y, int32_t z,
