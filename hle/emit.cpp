@@ -110,11 +110,16 @@ int32_t hle_polygon_depth(const hle_geometry_t *g, uint16_t flags, int n)
     return corners_depth(g->corners + g->first_corner, flags, n);
 }
 
+// All three ranges are computed and one is picked: depths of neighbouring
+// polygons fall either side of the range limits unpredictably, and a pick
+// without branches costs less than a mispredicted branch.
 int hle_depth_bucket(int32_t depth)
 {
-    if (depth <= NEAR_BUCKET_LIMIT) return depth >> 11;
-    if (depth <= MID_BUCKET_LIMIT) return (depth >> 13) + MID_BUCKET_BASE;
-    return (int)(((int64_t)depth - HLE_GAME_DEPTH_LIMIT) >> 16) + FAR_BUCKET_BASE;
+    const int near = depth >> 11;
+    const int mid = (depth >> 13) + MID_BUCKET_BASE;
+    const int far = (int)(((int64_t)depth - HLE_GAME_DEPTH_LIMIT) >> 16) + FAR_BUCKET_BASE;
+    const int beyond_near = depth <= MID_BUCKET_LIMIT ? mid : far;
+    return depth <= NEAR_BUCKET_LIMIT ? near : beyond_near;
 }
 
 // Finds room for the polygon in the bucket table; -1 when it is dropped.

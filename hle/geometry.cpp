@@ -74,37 +74,66 @@ static inline int32_t projection_scale(int32_t focal, int32_t z)
     return (int32_t)q;
 }
 
-// One vertex through the matrix m with the pass's focal and near. The model
-// loop hands in its own copy of the matrix: the compiler may then keep it in
-// registers across the vertices, which stores into the vertex table could
-// otherwise overwrite as far as it can tell.
-static inline void transform_one(const hle_matrix_t &matrix, int32_t focal, int32_t near,
-                                 int32_t x, int32_t y, int32_t z, hle_vertex_t *v)
+// Two doubles handled side by side. Each lane is rounded exactly as the
+// same operation on one double would be, so the exact x and y of a vertex
+// (and their projections) are computed together at no cost in accuracy.
+typedef double double_pair __attribute__((vector_size(2 * sizeof(double))));
+
+// A model's transform, set up once for all its vertices: the fixed-point
+// matrix, the exact rows of x and y by column in pairs, the exact z row, and
+// the pass's focal and near. Held locally by the model loop, so the compiler
+// can keep it in registers across the vertices (the vertex table's stores
+// could otherwise overwrite a matrix in the context, as far as it can tell).
+struct vertex_transform {
+    int32_t m[12];
+    double_pair xy[4];
+    double z[4];
+    double focal_exact;
+    int32_t focal, near;
+};
+
+static vertex_transform transform_of(const hle_geometry_t *g)
 {
-    const int32_t *m = matrix.m;
-    const double *d = matrix.d;
+    vertex_transform t;
+    const double *d = g->matrix.d;
+    for (int i = 0; i < 12; i++) t.m[i] = g->matrix.m[i];
+    for (int c = 0; c < 4; c++) {
+        t.xy[c] = double_pair{d[c], d[4 + c]};
+        t.z[c] = d[8 + c];
+    }
+    t.focal_exact = g->focal;
+    t.focal = g->focal;
+    t.near = g->near;
+    return t;
+}
+
+__attribute__((always_inline)) static inline void transform_one(const vertex_transform &t, int32_t x, int32_t y,
+                                                                int32_t z, hle_vertex_t *v)
+{
+    const int32_t *m = t.m;
     const int32_t cx = hle_wrap(m[3] + (int64_t)hle_wrap(((int64_t)m[0] * x + (int64_t)m[1] * y + (int64_t)m[2] * z) >> 16));
     const int32_t cy = hle_wrap(m[7] + (int64_t)hle_wrap(((int64_t)m[4] * x + (int64_t)m[5] * y + (int64_t)m[6] * z) >> 16));
     const int32_t cz = hle_wrap(m[11] + (int64_t)hle_wrap(((int64_t)m[8] * x + (int64_t)m[9] * y + (int64_t)m[10] * z) >> 16));
     const double xe = x / 65536.0, ye = y / 65536.0, ze = z / 65536.0;
-    const double xd = d[0] * xe + d[1] * ye + d[2] * ze + d[3];
-    const double yd = d[4] * xe + d[5] * ye + d[6] * ze + d[7];
-    const double zd = d[8] * xe + d[9] * ye + d[10] * ze + d[11];
+    // Row by row: d0 xe + d1 ye + d2 ze + d3, summed left to right.
+    const double_pair xy = t.xy[0] * xe + t.xy[1] * ye + t.xy[2] * ze + t.xy[3];
+    const double zd = t.z[0] * xe + t.z[1] * ye + t.z[2] * ze + t.z[3];
     v->x = cx;
     v->y = cy;
     v->z = cz;
-    v->xd = xd;
-    v->yd = yd;
+    v->xd = xy[0];
+    v->yd = xy[1];
     v->zd = zd;
-    if (cz < near) return;     // behind: clipping makes the corners it needs
-    const int32_t scale = projection_scale(focal, cz);
+    if (cz < t.near) return;     // behind: clipping makes the corners it needs
+    const int32_t scale = projection_scale(t.focal, cz);
     const int16_t sx = (int16_t)(((int64_t)scale * cx) >> 32);
     const int16_t sy = (int16_t)(((int64_t)scale * cy) >> 32);
     v->sx = sx;
     v->sy = sy;
     if (zd > 0) {
-        v->fx = (float)(xd * focal / zd);
-        v->fy = (float)(yd * focal / zd);
+        const double_pair f = xy * t.focal_exact / zd;
+        v->fx = (float)f[0];
+        v->fy = (float)f[1];
     } else {
         v->fx = sx;
         v->fy = sy;
@@ -114,7 +143,7 @@ static inline void transform_one(const hle_matrix_t &matrix, int32_t focal, int3
 void hle_transform_vertex(const hle_geometry_t *g, int32_t x, int32_t y, int32_t z,
                           hle_vertex_t *v)
 {
-    transform_one(g->matrix, g->focal, g->near, x, y, z, v);
+    transform_one(transform_of(g), x, y, z, v);
 }
 
 // The model loop reads through the memory view's stretch holding the last
@@ -177,20 +206,20 @@ static int model_mapped(uint32_t address)
 
 static void transform_vertices(hle_geometry_t *g, uint32_t model, int count)
 {
-    const hle_matrix_t matrix = g->matrix;
-    const int32_t focal = g->focal, near = g->near, scale = 1 << g->shift;
+    const vertex_transform t = transform_of(g);
+    const int32_t scale = 1 << g->shift;
     hle_vertex_t *v = g->vertices;
     hle_geometry_note_vertices(g, count);
     uint32_t at = model + MODEL_VERTICES_AT;
     const uint8_t *run = model_run(at, VERTEX_BYTES * (uint32_t)count);
     if (run) {
         for (int i = 0; i < count; i++, run += VERTEX_BYTES)
-            transform_one(matrix, focal, near, (int16_t)big_endian16(run) * scale,
+            transform_one(t, (int16_t)big_endian16(run) * scale,
                           (int16_t)big_endian16(run + 2) * scale, (int16_t)big_endian16(run + 4) * scale, &v[i]);
         return;
     }
     for (int i = 0; i < count; i++, at += VERTEX_BYTES)
-        transform_one(matrix, focal, near, (int16_t)model_word(at) * scale,
+        transform_one(t, (int16_t)model_word(at) * scale,
                       (int16_t)model_word(at + 2) * scale, (int16_t)model_word(at + 4) * scale, &v[i]);
 }
 
