@@ -112,7 +112,7 @@ static int build_window_programs(void)
     return 1;
 }
 
-struct texture_spec {
+struct texture_layout {
     int unit;
     GLint internal_format;
     GLenum format, type;
@@ -121,7 +121,7 @@ struct texture_spec {
 };
 
 // Creation order of the textures; the last one leaves unit 0 active.
-static const texture_spec texture_specs[GL_TEXTURE_UNITS_USED] = {
+static const texture_layout texture_layouts[GL_TEXTURE_UNITS_USED] = {
     {UNIT_MENU, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, MENU_IMAGE_WIDTH, MENU_IMAGE_HEIGHT, &menu_texture},
     {UNIT_MD_PICTURE, GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, FRAME_TEXTURE_WIDTH, FRAME_TEXTURE_ROWS,
      &md_picture_texture},
@@ -141,22 +141,22 @@ static const texture_spec texture_specs[GL_TEXTURE_UNITS_USED] = {
      &core_frame_texture},
 };
 
-static void create_texture(const texture_spec &spec)
+static void create_texture(const texture_layout &tex)
 {
-    zelk_glActiveTexture(GL_TEXTURE0 + spec.unit);
-    glGenTextures(1, spec.name);
-    glBindTexture(GL_TEXTURE_2D, *spec.name);
+    zelk_glActiveTexture(GL_TEXTURE0 + tex.unit);
+    glGenTextures(1, tex.name);
+    glBindTexture(GL_TEXTURE_2D, *tex.name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, spec.internal_format, spec.width, spec.height, 0, spec.format, spec.type,
+    glTexImage2D(GL_TEXTURE_2D, 0, tex.internal_format, tex.width, tex.height, 0, tex.format, tex.type,
                  nullptr);
 }
 
 static void create_textures(void)
 {
-    for (const texture_spec &spec : texture_specs)
-        create_texture(spec);
+    for (const texture_layout &tex : texture_layouts)
+        create_texture(tex);
     hle_colour_w = HLE_START_WIDTH;
     hle_colour_h = HLE_START_HEIGHT;
 }
