@@ -204,10 +204,13 @@ void hle_emit(hle_geometry_t *g, uint16_t flags, int n)
 static int32_t output_bucket(hle_picture_t *picture, int bucket, int32_t count)
 {
     for (int cpu = HLE_SH2S - 1; cpu >= 0; cpu--) {
+        const int32_t room = HLE_MAX_POLYGONS - count;
         const int32_t total = hle_bucket_total[bucket][cpu];
+        const int32_t take = total < room ? total : room;
         const int32_t *entry = hle_bucket_entry[bucket][cpu];
-        for (int i = 0; i < total && count < HLE_MAX_POLYGONS; i++)
-            picture->polygons[count++] = hle_pool[entry[i]];
+        hle_polygon_t *out = picture->polygons + count;
+        for (int i = 0; i < take; i++) out[i] = hle_pool[entry[i]];
+        count += take;
     }
     return count;
 }
