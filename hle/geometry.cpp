@@ -182,15 +182,20 @@ static inline uint16_t model_word(uint32_t address)
 // one stretch (then every word of the run reads straight from there, as the
 // rule would read it); null when the run leaves memory or crosses from one
 // stretch into another, and the caller reads word by word.
-static const uint8_t *model_run(uint32_t address, uint32_t bytes)
+__attribute__((noinline)) static const uint8_t *model_run_elsewhere(uint32_t address, uint32_t bytes)
 {
-    uint32_t at = stretch_offset(address);
-    if (at >= stretch.end - stretch.start) {
-        stretch.base = hle_game_region(address, &stretch.start, &stretch.end);
-        at = stretch_offset(address);
-        if (at >= stretch.end - stretch.start) return nullptr;
-    }
+    stretch.base = hle_game_region(address, &stretch.start, &stretch.end);
+    const uint32_t at = stretch_offset(address);
+    if (at >= stretch.end - stretch.start) return nullptr;
     return stretch.end - stretch.start - at >= bytes ? stretch.base + at : nullptr;
+}
+
+__attribute__((always_inline)) static inline const uint8_t *model_run(uint32_t address, uint32_t bytes)
+{
+    const uint32_t at = stretch_offset(address);
+    const uint32_t size = stretch.end - stretch.start;
+    if (at >= size) return model_run_elsewhere(address, bytes);
+    return size - at >= bytes ? stretch.base + at : nullptr;
 }
 
 void hle_geometry_forget_memory(void)
