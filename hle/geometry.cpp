@@ -178,10 +178,7 @@ static inline uint16_t model_word(uint32_t address)
     return big_endian16(stretch.base + at);
 }
 
-// The bytes from the word holding the address on, when all of them lie in
-// one stretch (then every word of the run reads straight from there, as the
-// rule would read it); null when the run leaves memory or crosses from one
-// stretch into another, and the caller reads word by word.
+// model_run for an address outside the stretch: find the stretch holding it.
 __attribute__((noinline)) static const uint8_t *model_run_elsewhere(uint32_t address, uint32_t bytes)
 {
     stretch.base = hle_game_region(address, &stretch.start, &stretch.end);
@@ -190,6 +187,11 @@ __attribute__((noinline)) static const uint8_t *model_run_elsewhere(uint32_t add
     return stretch.end - stretch.start - at >= bytes ? stretch.base + at : nullptr;
 }
 
+// The bytes from the word holding the address on, when all of them lie in
+// one stretch (then every word of the run reads straight from there, as the
+// rule would read it); null when the run leaves memory or crosses from one
+// stretch into another, and the caller reads word by word. Asked once per
+// polygon, so the common case stays inline.
 __attribute__((always_inline)) static inline const uint8_t *model_run(uint32_t address, uint32_t bytes)
 {
     const uint32_t at = stretch_offset(address);
