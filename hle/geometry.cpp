@@ -211,6 +211,20 @@ static int model_mapped(uint32_t address)
     return stretch_offset(address) < stretch.end - stretch.start || hle_game_mapped(address);
 }
 
+// 1 when the point lies beyond the SH2 renderer's side or depth limit:
+// |X| <= limit is X + limit within [0, 2 limit] unsigned.
+static inline uint8_t point_beyond(const hle_vertex_t &v)
+{
+    return !(((uint32_t)v.x + (uint32_t)HLE_SIDE_LIMIT <= 2u * HLE_SIDE_LIMIT) & (v.z <= HLE_GAME_DEPTH_LIMIT));
+}
+
+void hle_geometry_vertices_written(hle_geometry_t *g, int count)
+{
+    if (count > HLE_MAX_VERTICES) count = HLE_MAX_VERTICES;
+    hle_geometry_note_vertices(g, count);
+    for (int i = 0; i < count; i++) g->vertex_beyond[i] = point_beyond(g->vertices[i]);
+}
+
 static void transform_vertices(hle_geometry_t *g, uint32_t model, int count)
 {
     const vertex_transform t = transform_of(g);
@@ -220,14 +234,18 @@ static void transform_vertices(hle_geometry_t *g, uint32_t model, int count)
     uint32_t at = model + MODEL_VERTICES_AT;
     const uint8_t *run = model_run(at, VERTEX_BYTES * (uint32_t)count);
     if (run) {
-        for (int i = 0; i < count; i++, run += VERTEX_BYTES)
+        for (int i = 0; i < count; i++, run += VERTEX_BYTES) {
             transform_one(t, (int16_t)big_endian16(run) * scale,
                           (int16_t)big_endian16(run + 2) * scale, (int16_t)big_endian16(run + 4) * scale, &v[i]);
+            g->vertex_beyond[i] = point_beyond(v[i]);
+        }
         return;
     }
-    for (int i = 0; i < count; i++, at += VERTEX_BYTES)
+    for (int i = 0; i < count; i++, at += VERTEX_BYTES) {
         transform_one(t, (int16_t)model_word(at) * scale,
                       (int16_t)model_word(at + 2) * scale, (int16_t)model_word(at + 4) * scale, &v[i]);
+        g->vertex_beyond[i] = point_beyond(v[i]);
+    }
 }
 
 // The longest polygon after its flags word: colour, four vertex indexes and
@@ -250,37 +268,52 @@ static const uint8_t *polygon_words(uint32_t cursor, uint32_t bytes,
     return spare;
 }
 
-static inline const hle_vertex_t &vertex_of(const hle_geometry_t *g, const uint8_t *word)
+static inline uint32_t vertex_index(const uint8_t *word)
 {
-    return g->vertices[(big_endian16(word) >> 4) & HLE_VERTEX_INDEX_MASK];
+    return (big_endian16(word) >> 4) & HLE_VERTEX_INDEX_MASK;
+}
+
+// Corner slot k takes vertex record i, with its flag.
+static inline void take_vertex(hle_geometry_t *g, int k, uint32_t i)
+{
+    g->corners[k] = g->vertices[i];
+    g->corner_beyond[k] = g->vertex_beyond[i];
+}
+
+// Corner slot k takes what slot j held, with its flag.
+static inline void take_corner(hle_geometry_t *g, int k, int j)
+{
+    g->corners[k] = g->corners[j];
+    g->corner_beyond[k] = g->corner_beyond[j];
 }
 
 // Loads the polygon whose words (after the flags) start at p; returns the
 // number of bytes it takes.
 static uint32_t parse_polygon(hle_geometry_t *g, uint16_t flags, const uint8_t *p, int with_normal)
 {
-    hle_vertex_t *c = g->corners;
     const uint8_t *at = p;
     g->colour = big_endian16(at);
     at += 2;
     const int strip = (flags >> 8) & 0x0E;
     if (strip == 0) {
-        c[0] = vertex_of(g, at);
-        c[1] = vertex_of(g, at + 2);
+        take_vertex(g, 0, vertex_index(at));
+        take_vertex(g, 1, vertex_index(at + 2));
         at += 4;
     } else if (strip == 2) {
-        c[1] = c[3];
+        take_corner(g, 1, 3);
     } else if (strip == 4) {
-        const hle_vertex_t old2 = c[2];
-        c[0] = c[3];
-        c[1] = old2;
+        const hle_vertex_t old2 = g->corners[2];
+        const uint8_t old2_beyond = g->corner_beyond[2];
+        take_corner(g, 0, 3);
+        g->corners[1] = old2;
+        g->corner_beyond[1] = old2_beyond;
     } else {
-        c[0] = c[2];
+        take_corner(g, 0, 2);
     }
-    c[2] = vertex_of(g, at);
+    take_vertex(g, 2, vertex_index(at));
     at += 2;
     if (!(g->colour & HLE_COLOUR_NO_FOURTH)) {
-        c[3] = vertex_of(g, at);
+        take_vertex(g, 3, vertex_index(at));
         at += 2;
     }
     if (with_normal && (flags & HLE_FLAG_NORMAL)) {
@@ -310,21 +343,15 @@ static int corner_within_limits(hle_geometry_t *g, const hle_vertex_t &v)
     return 1;
 }
 
-// The common case, every corner within the SH2 renderer's limits, in one
-// test per corner: |X| <= limit is X + limit within [0, 2 limit] unsigned.
-static inline int corner_inside(const hle_vertex_t &v)
-{
-    return ((uint32_t)v.x + (uint32_t)HLE_SIDE_LIMIT <= 2u * HLE_SIDE_LIMIT) & (v.z <= HLE_GAME_DEPTH_LIMIT);
-}
-
 static void draw_polygon(hle_geometry_t *g, uint16_t flags)
 {
     const hle_vertex_t *c = g->corners;
+    const uint8_t *beyond = g->corner_beyond;
     const int n = (flags & HLE_FLAG_TRIANGLE) ? 3 : 4;
     g->polygon_far = g->model_far;
-    const int inside = corner_inside(c[0]) & corner_inside(c[1]) & corner_inside(c[2]) &
-                       (n == 3 || corner_inside(c[3]));
-    if (!inside)
+    // The common case, every corner within the SH2 renderer's limits, by the
+    // flags; a corner beyond them gets the full test.
+    if (beyond[0] | beyond[1] | beyond[2] | (n == 4 ? beyond[3] : 0))
         for (int i = 0; i < n; i++)
             if (!corner_within_limits(g, c[i])) return;
     const int32_t near = g->near;
@@ -348,6 +375,9 @@ void hle_draw_model(hle_geometry_t *g, uint32_t model)
         used = HLE_MAX_VERTICES;
     }
     transform_vertices(g, model, used);
+    // Corners an earlier model (or another writer) left in slots 0-3, for a
+    // strip that starts without loading them.
+    for (int i = 0; i < HLE_MAX_CORNERS; i++) g->corner_beyond[i] = point_beyond(g->corners[i]);
     // The polygons still follow all the model's vertices.
     uint32_t cursor = model + MODEL_VERTICES_AT + VERTEX_BYTES * (uint32_t)count;
     for (int i = 0; i < HLE_MAX_MODEL_POLYGONS && g->budget_used < g->budget_end; i++) {

@@ -20,6 +20,7 @@
 #pragma once
 #include <cstdint>
 #include "hle/matrix.h"
+#include "hle/scene.h"
 
 constexpr int HLE_MAX_VERTICES = 1024;
 constexpr uint32_t HLE_VERTEX_INDEX_MASK = 0x3FF;
@@ -71,6 +72,13 @@ struct hle_geometry_t {
     int32_t first_corner;
     int32_t model_far;          // polygons of the next model are extension polygons
     int32_t polygon_far;        // mark of the current polygon
+    // 1 where vertex record i, or corner slot i (0-3), lies beyond the SH2
+    // renderer's side or depth limit (HLE_SIDE_LIMIT, HLE_GAME_DEPTH_LIMIT),
+    // so the model loop tests a polygon's corners by four flags and looks
+    // closer only when one is set. Kept in step with the records by
+    // geometry.cpp (and by hle_geometry_vertices_written for other writers).
+    uint8_t vertex_beyond[HLE_MAX_VERTICES];
+    uint8_t corner_beyond[HLE_MAX_CORNERS];
 };
 
 // Saturating 64-bit division as the builder needs it: the quotient clamped to
@@ -88,6 +96,9 @@ inline void hle_geometry_note_vertices(hle_geometry_t *g, int count)
 {
     if (count > g->vertices_dirty) g->vertices_dirty = count;
 }
+// For writers other than the model loop, after writing vertex records 0 to
+// count - 1: notes them and brings their flags up to date.
+void hle_geometry_vertices_written(hle_geometry_t *g, int count);
 
 // Transforms one vertex (model words already shifted) into v.
 void hle_transform_vertex(const hle_geometry_t *g, int32_t x, int32_t y, int32_t z,

@@ -164,13 +164,13 @@ void hle_hud_model_flat(hle_geometry_t *g, uint32_t model, int32_t position)
     const int count = hud_vertex_count(model);
     const int used = count < HLE_MAX_VERTICES ? count : HLE_MAX_VERTICES;
     uint32_t at = model + MODEL_VERTICES_AT;
-    hle_geometry_note_vertices(g, used);
     for (int i = 0; i < used; i++, at += VERTEX_BYTES) {
         const int32_t p[3] = {shifted_word(at, g->shift), shifted_word(at + 2, g->shift),
                               shifted_word(at + 4, g->shift)};
         const double e[3] = {p[0] / 65536.0, p[1] / 65536.0, p[2] / 65536.0};
         project_flat(g, p, e, position, &g->vertices[i]);
     }
+    hle_geometry_vertices_written(g, used);
     hle_hud_polygons(g, hud_polygons_at(model));
 }
 
@@ -183,10 +183,10 @@ static void perspective_model(hle_geometry_t *g, uint32_t model)
     const int count = hud_vertex_count(model);
     const int used = count < HLE_MAX_VERTICES ? count : HLE_MAX_VERTICES;
     uint32_t at = model + MODEL_VERTICES_AT;
-    hle_geometry_note_vertices(g, used);
     for (int i = 0; i < used; i++, at += VERTEX_BYTES)
         hle_transform_vertex(g, shifted_word(at, g->shift), shifted_word(at + 2, g->shift),
                              shifted_word(at + 4, g->shift), &g->vertices[i]);
+    hle_geometry_vertices_written(g, used);
     hle_hud_polygons(g, hud_polygons_at(model));
 }
 
