@@ -30,11 +30,14 @@ static inline void mark_bucket(int bucket)
     bucket_used[bucket / BUCKET_WORD_BITS] |= (uint64_t)1 << (bucket % BUCKET_WORD_BITS);
 }
 
+static inline int lowest_bit(uint64_t bits) { return __builtin_ctzll(bits); }
+static inline int highest_bit(uint64_t bits) { return BUCKET_WORD_BITS - 1 - __builtin_clzll(bits); }
+
 void hle_emit_clear(void)
 {
     for (int w = 0; w < BUCKET_WORDS; w++)
         for (uint64_t bits = bucket_used[w]; bits; bits &= bits - 1) {
-            const int bucket = w * BUCKET_WORD_BITS + __builtin_ctzll(bits);
+            const int bucket = w * BUCKET_WORD_BITS + lowest_bit(bits);
             for (int cpu = 0; cpu < HLE_SH2S; cpu++) {
                 hle_bucket_counted[bucket][cpu] = 0;
                 hle_bucket_total[bucket][cpu] = 0;
@@ -219,10 +222,8 @@ int32_t hle_emit_output(hle_picture_t *picture)
 {
     int32_t count = 0;
     for (int w = BUCKET_WORDS - 1; w >= 0; w--)
-        for (uint64_t bits = bucket_used[w]; bits; bits &= ~((uint64_t)1 << (63 - __builtin_clzll(bits)))) {
-            const int bucket = w * BUCKET_WORD_BITS + 63 - __builtin_clzll(bits);
-            count = output_bucket(picture, bucket, count);
-        }
+        for (uint64_t bits = bucket_used[w]; bits; bits &= ~((uint64_t)1 << highest_bit(bits)))
+            count = output_bucket(picture, w * BUCKET_WORD_BITS + highest_bit(bits), count);
     picture->polygon_count = count;
     return count;
 }
