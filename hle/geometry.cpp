@@ -3,6 +3,7 @@
 #include "hle/geometry.h"
 #include "hle/emit.h"
 #include "hle/game_memory.h"
+#include "hle/model_memory.h"
 #include "hle/options.h"
 #include "hle/builder.h"
 #include "hle/scene_block.h"
@@ -146,70 +147,7 @@ void hle_transform_vertex(const hle_geometry_t *g, int32_t x, int32_t y, int32_t
     transform_one(transform_of(g), x, y, z, v);
 }
 
-// The model loop reads through the memory view's stretch holding the last
-// word read, and asks the view again only when it leaves it.
-static struct {
-    const uint8_t *base;
-    uint32_t start, end;
-} stretch;
-
-static inline uint16_t big_endian16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
-
-// Offset into the stretch of the (even) word holding the address; at or
-// beyond the stretch's size when the address lies outside it.
-static inline uint32_t stretch_offset(uint32_t address)
-{
-    return (address & HLE_CACHE_THROUGH_FOLD & ~1u) - stretch.start;
-}
-
-// Leaving the stretch: find the next one, or read the word by the rule.
-__attribute__((noinline)) static uint16_t model_word_elsewhere(uint32_t address)
-{
-    stretch.base = hle_game_region(address, &stretch.start, &stretch.end);
-    const uint32_t at = stretch_offset(address);
-    if (at >= stretch.end - stretch.start) return hle_game_read16u(address);
-    return big_endian16(stretch.base + at);
-}
-
-static inline uint16_t model_word(uint32_t address)
-{
-    const uint32_t at = stretch_offset(address);
-    if (at >= stretch.end - stretch.start) return model_word_elsewhere(address);
-    return big_endian16(stretch.base + at);
-}
-
-// model_run for an address outside the stretch: find the stretch holding it.
-__attribute__((noinline)) static const uint8_t *model_run_elsewhere(uint32_t address, uint32_t bytes)
-{
-    stretch.base = hle_game_region(address, &stretch.start, &stretch.end);
-    const uint32_t at = stretch_offset(address);
-    if (at >= stretch.end - stretch.start) return nullptr;
-    return stretch.end - stretch.start - at >= bytes ? stretch.base + at : nullptr;
-}
-
-// The bytes from the word holding the address on, when all of them lie in
-// one stretch (then every word of the run reads straight from there, as the
-// rule would read it); null when the run leaves memory or crosses from one
-// stretch into another, and the caller reads word by word. Asked once per
-// polygon, so the common case stays inline.
-__attribute__((always_inline)) static inline const uint8_t *model_run(uint32_t address, uint32_t bytes)
-{
-    const uint32_t at = stretch_offset(address);
-    const uint32_t size = stretch.end - stretch.start;
-    if (at >= size) return model_run_elsewhere(address, bytes);
-    return size - at >= bytes ? stretch.base + at : nullptr;
-}
-
-void hle_geometry_forget_memory(void)
-{
-    stretch.base = nullptr;
-    stretch.start = stretch.end = 0;
-}
-
-static int model_mapped(uint32_t address)
-{
-    return stretch_offset(address) < stretch.end - stretch.start || hle_game_mapped(address);
-}
+void hle_geometry_forget_memory(void) { hle_model_memory_forget(); }
 
 // 1 when the point lies beyond the SH2 renderer's side or depth limit:
 // |X| <= limit is X + limit within [0, 2 limit] unsigned.
@@ -232,45 +170,25 @@ static void transform_vertices(hle_geometry_t *g, uint32_t model, int count)
     hle_vertex_t *v = g->vertices;
     hle_geometry_note_vertices(g, count);
     uint32_t at = model + MODEL_VERTICES_AT;
-    const uint8_t *run = model_run(at, VERTEX_BYTES * (uint32_t)count);
+    const uint8_t *run = hle_model_run(at, VERTEX_BYTES * (uint32_t)count);
     if (run) {
         for (int i = 0; i < count; i++, run += VERTEX_BYTES) {
-            transform_one(t, (int16_t)big_endian16(run) * scale,
-                          (int16_t)big_endian16(run + 2) * scale, (int16_t)big_endian16(run + 4) * scale, &v[i]);
+            transform_one(t, (int16_t)hle_big_endian16(run) * scale,
+                          (int16_t)hle_big_endian16(run + 2) * scale, (int16_t)hle_big_endian16(run + 4) * scale, &v[i]);
             g->vertex_beyond[i] = point_beyond(v[i]);
         }
         return;
     }
     for (int i = 0; i < count; i++, at += VERTEX_BYTES) {
-        transform_one(t, (int16_t)model_word(at) * scale,
-                      (int16_t)model_word(at + 2) * scale, (int16_t)model_word(at + 4) * scale, &v[i]);
+        transform_one(t, (int16_t)hle_model_word(at) * scale,
+                      (int16_t)hle_model_word(at + 2) * scale, (int16_t)hle_model_word(at + 4) * scale, &v[i]);
         g->vertex_beyond[i] = point_beyond(v[i]);
     }
 }
 
-// The longest polygon after its flags word: colour, four vertex indexes and
-// the normal's three words; with the flags word in front of it.
-constexpr uint32_t POLYGON_MAX_BYTES = 2 + 4 * 2 + 3 * 2;
-constexpr uint32_t FLAGS_AND_POLYGON_MAX_BYTES = 2 + POLYGON_MAX_BYTES;
-
-// The next bytes of polygon data from the cursor on: straight from the
-// stretch when they fit in it, else read word by word by the rule into spare.
-static const uint8_t *polygon_words(uint32_t cursor, uint32_t bytes,
-                                    uint8_t (&spare)[FLAGS_AND_POLYGON_MAX_BYTES])
-{
-    const uint8_t *run = model_run(cursor, bytes);
-    if (run) return run;
-    for (uint32_t i = 0; i < bytes; i += 2) {
-        const uint16_t word = model_word(cursor + i);
-        spare[i] = (uint8_t)(word >> 8);
-        spare[i + 1] = (uint8_t)word;
-    }
-    return spare;
-}
-
 static inline uint32_t vertex_index(const uint8_t *word)
 {
-    return (big_endian16(word) >> 4) & HLE_VERTEX_INDEX_MASK;
+    return (hle_big_endian16(word) >> 4) & HLE_VERTEX_INDEX_MASK;
 }
 
 // Corner slot k takes vertex record i, with its flag.
@@ -292,7 +210,7 @@ static inline void take_corner(hle_geometry_t *g, int k, int j)
 static uint32_t parse_polygon(hle_geometry_t *g, uint16_t flags, const uint8_t *p, int with_normal)
 {
     const uint8_t *at = p;
-    g->colour = big_endian16(at);
+    g->colour = hle_big_endian16(at);
     at += 2;
     const int strip = (flags >> 8) & 0x0E;
     if (strip == 0) {
@@ -317,15 +235,15 @@ static uint32_t parse_polygon(hle_geometry_t *g, uint16_t flags, const uint8_t *
         at += 2;
     }
     if (with_normal && (flags & HLE_FLAG_NORMAL)) {
-        for (int i = 0; i < 3; i++, at += 2) g->normal[i] = (int16_t)big_endian16(at) * 4;
+        for (int i = 0; i < 3; i++, at += 2) g->normal[i] = (int16_t)hle_big_endian16(at) * 4;
     }
     return (uint32_t)(at - p);
 }
 
 void hle_load_polygon(hle_geometry_t *g, uint16_t flags, uint32_t *cursor, int with_normal)
 {
-    uint8_t spare[FLAGS_AND_POLYGON_MAX_BYTES];
-    *cursor += parse_polygon(g, flags, polygon_words(*cursor, POLYGON_MAX_BYTES, spare), with_normal);
+    uint8_t spare[HLE_FLAGS_AND_POLYGON_MAX_BYTES];
+    *cursor += parse_polygon(g, flags, hle_polygon_words(*cursor, HLE_POLYGON_MAX_BYTES, spare), with_normal);
 }
 
 // The SH2 renderer takes no corner beyond its side and depth limits; the far
@@ -368,7 +286,7 @@ void hle_draw_model(hle_geometry_t *g, uint32_t model)
 {
     if (!hle_game_mapped(model) || g->budget_used >= g->budget_end) return;
     hle_geometry_forget_memory();
-    const int count = model_word(model);
+    const int count = hle_model_word(model);
     int used = count;
     if (count > HLE_MAX_VERTICES) {
         fprintf(stderr, "hle: model with %d vertices\n", count);
@@ -381,14 +299,14 @@ void hle_draw_model(hle_geometry_t *g, uint32_t model)
     // The polygons still follow all the model's vertices.
     uint32_t cursor = model + MODEL_VERTICES_AT + VERTEX_BYTES * (uint32_t)count;
     for (int i = 0; i < HLE_MAX_MODEL_POLYGONS && g->budget_used < g->budget_end; i++) {
-        uint8_t spare[FLAGS_AND_POLYGON_MAX_BYTES];
-        const uint8_t *words = model_run(cursor, FLAGS_AND_POLYGON_MAX_BYTES);
+        uint8_t spare[HLE_FLAGS_AND_POLYGON_MAX_BYTES];
+        const uint8_t *words = hle_model_run(cursor, HLE_FLAGS_AND_POLYGON_MAX_BYTES);
         if (!words) {
             // Data running off the end of memory reads 0 forever: stop there.
-            if (!model_mapped(cursor)) return;
-            words = polygon_words(cursor, FLAGS_AND_POLYGON_MAX_BYTES, spare);
+            if (!hle_model_mapped(cursor)) return;
+            words = hle_polygon_words(cursor, HLE_FLAGS_AND_POLYGON_MAX_BYTES, spare);
         }
-        const uint16_t flags = big_endian16(words);
+        const uint16_t flags = hle_big_endian16(words);
         if ((flags & HLE_FLAG_END_MASK) == HLE_FLAG_END_MARK) return;
         cursor += 2 + parse_polygon(g, flags, words + 2, 1);
         draw_polygon(g, flags);
