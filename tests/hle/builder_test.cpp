@@ -8,20 +8,6 @@
 
 namespace {
 
-// A square of half-size 99 words in x and y around the model origin, one
-// colour; with shift 6 its corners are +-6336 fixed-point units.
-uint32_t square_model(uint32_t rom_offset, uint16_t colour)
-{
-    const uint32_t at = kit_model_begin(rom_offset);
-    kit_vertex(-99, -99, 0);
-    kit_vertex(99, -99, 0);
-    kit_vertex(99, 99, 0);
-    kit_vertex(-99, 99, 0);
-    kit_quad(0, colour, 0, 1, 2, 3);
-    kit_model_end();
-    return at;
-}
-
 int opponent_body(int i) { return 14 + 3 * i; }
 
 struct Builder : ::testing::Test {
@@ -39,7 +25,7 @@ TEST_F(Builder, PlacedCameraAndAnOpponentStraightAhead)
     // An opponent body at z word 0x40 sits at Z = 0x40 << 12 = 0x40000;
     // focal 0x400 gives G = 2^42 / 2^18 = 2^24 and the square's corners
     // 6336 / 256 = 24.75 pixels out: 24 right, -25 left (floored).
-    kit_record(opponent_body(0), {1, 0, 0, 0x40, 0, 0, 0, 0, square_model(0x40000, 0x1100)});
+    kit_record(opponent_body(0), {1, 0, 0, 0x40, 0, 0, 0, 0, kit_square_model(0x40000, 0x1100)});
     const hle_picture_t *p = kit_capture(2);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(hle_object_matrix[0].m[0], 0x10000);
@@ -96,9 +82,9 @@ TEST_F(Builder, InCarViewPlacesTheDashboardPartsFromTheSeat)
     // before: 24 / -25. The slave draws car parts.
     kit_record(1, {2, 0, 0, 0, 0, 0, 0, 0, 0});
     kit_record(0, {2, 0, 0, 0x100, 0, 0, 0, 0, 0});
-    kit_record(2, {1, 0, 0, 0x300, 0, 0, 0, 0, square_model(0x40000, 0x2200)});
+    kit_record(2, {1, 0, 0, 0x300, 0, 0, 0, 0, kit_square_model(0x40000, 0x2200)});
     // Record 6 is not placed in this view: it is not drawn.
-    kit_record(6, {1, 0, 0, 0x300, 0, 0, 0, 0, square_model(0x41000, 0x3300)});
+    kit_record(6, {1, 0, 0, 0x300, 0, 0, 0, 0, kit_square_model(0x41000, 0x3300)});
     const hle_picture_t *p = kit_capture(2);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(hle_object_matrix[1].m[11], 0x10000);
@@ -113,9 +99,9 @@ TEST_F(Builder, OutsideViewDrawsTheCarAndItsParts)
     // the car (type 1) at the origin, its part 2 at local z 0x300 (0x30000).
     kit_camera_at(0, 0, -0x10);
     kit_focal(0x400);
-    kit_record(1, {1, 0, 0, 0, 0, 0, 0, 0, square_model(0x40000, 0x1100)});
-    kit_record(2, {1, 0, 0, 0x300, 0, 0, 0, 0, square_model(0x41000, 0x2200)});
-    kit_record(6, {2, 0, 0, 0x300, 0, 0, 0, 0, square_model(0x42000, 0x3300)});
+    kit_record(1, {1, 0, 0, 0, 0, 0, 0, 0, kit_square_model(0x40000, 0x1100)});
+    kit_record(2, {1, 0, 0, 0x300, 0, 0, 0, 0, kit_square_model(0x41000, 0x2200)});
+    kit_record(6, {2, 0, 0, 0x300, 0, 0, 0, 0, kit_square_model(0x42000, 0x3300)});
     const hle_picture_t *p = kit_capture(2);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(hle_object_matrix[1].m[11], 0x10000);
@@ -136,7 +122,7 @@ TEST_F(Builder, OpponentsBeyondTheNearWindowAreRemoved)
     // z word 0xC80 gives Z = 0xC80000, the first depth outside the window;
     // 0xC7F (0xC7F000) is inside. x word 100: high half of X = 100 << 12 >> 16
     // = 6, inside the side window.
-    const uint32_t m = square_model(0x40000, 0x1100);
+    const uint32_t m = kit_square_model(0x40000, 0x1100);
     kit_record(opponent_body(0), {1, 0, 0, 0xC80, 0, 0, 0, 0, m});
     kit_record(opponent_body(0) + 1, {1, 5, 0, 0, 0, 0, 0, 0, m});
     kit_record(opponent_body(0) + 2, {1, 5, 0, 0, 0, 0, 0, 0, m});
@@ -251,8 +237,8 @@ TEST_F(Builder, DetailedOpponentsSwapModelsAndSwitchOnParts)
 {
     // Table at ROM 0x100000 (68000 address 0x980000), entry 0: +4 the
     // detailed model, +8 the ordinary body model.
-    const uint32_t plain = square_model(0x40000, 0x1100);
-    const uint32_t detailed = square_model(0x41000, 0x5500);
+    const uint32_t plain = kit_square_model(0x40000, 0x1100);
+    const uint32_t detailed = kit_square_model(0x41000, 0x5500);
     kit_rom32(0x158E4, 0x980000);
     kit_rom32(0x100000 + 4, detailed);
     kit_rom32(0x100000 + 8, plain);
@@ -282,7 +268,7 @@ TEST_F(Builder, PropsOfOneAndTwoSlots)
     // Slot 59: a two-slot prop at z word 0x40; its second slot 60 at local
     // (0, 0, 0x100) adds 0x10000. Slot 61: one slot, extra 0x100 (scale 1.0).
     // Slot 62: one slot far beyond the window: its type is cleared.
-    const uint32_t m = square_model(0x40000, 0x1100);
+    const uint32_t m = kit_square_model(0x40000, 0x1100);
     kit_record(59, {2, 0, 0, 0x40, 0, 0, 0, 0, m});
     kit_record(60, {3, 0, 0, 0x100, 0, 0, 0, 0, m});
     kit_record(61, {1, 0, 0, 0x40, 0, 0, 0, 0x100, m});
@@ -298,7 +284,7 @@ TEST_F(Builder, PropsOfOneAndTwoSlots)
 TEST_F(Builder, WorldObjectsDrawTheirModelLists)
 {
     // Record 77 (master) with a list of two models, record 75 (slave) with one.
-    const uint32_t a = square_model(0x40000, 0x1100), b = square_model(0x41000, 0x2200);
+    const uint32_t a = kit_square_model(0x40000, 0x1100), b = kit_square_model(0x41000, 0x2200);
     kit_rom32(0x50000, a);
     kit_rom32(0x50004, 0);
     kit_rom32(0x50008, b);
@@ -320,7 +306,7 @@ TEST_F(Builder, InCarPartsTurnWithTheSeatOrWithTheCarsRoll)
     // seat C turned by rotate_z(-2048) (c = 0, s = -0x10000), so its row 0
     // becomes (0, -0x10000). Record 2 starts from C and keeps row 0 (0x10000,
     // 0); record 5 starts from entry 1.
-    const uint32_t m = square_model(0x40000, 0x2200);
+    const uint32_t m = kit_square_model(0x40000, 0x2200);
     kit_record(0, {2, 0, 0, 0x100, 0, 0, 0, 0, 0});
     kit_record(1, {2, 0, 0, 0, 0, 0, 2048, 0, 0});
     kit_record(2, {1, 0, 0, 0x300, 0, 0, 0, 0, m});

@@ -25,20 +25,8 @@ constexpr uint16_t PROP_COLOUR = 0x6600;
 constexpr uint16_t OPPONENT_COLOUR = 0x1100;
 
 int cell(int row, int column) { return row * 32 + column; }
-
 uint16_t tile_colour(int c) { return (uint16_t)(TILE_COLOUR + ((c / 32) << 8) + ((c % 32) << 2)); }
 
-uint32_t square_model(uint32_t rom_offset, uint16_t colour)
-{
-    const uint32_t at = kit_model_begin(rom_offset);
-    kit_vertex(-99, -99, 0);
-    kit_vertex(99, -99, 0);
-    kit_vertex(99, 99, 0);
-    kit_vertex(-99, 99, 0);
-    kit_quad(0, colour, 0, 1, 2, 3);
-    kit_model_end();
-    return at;
-}
 
 struct Far : ::testing::Test {
     uint32_t prop = 0;
@@ -46,7 +34,7 @@ struct Far : ::testing::Test {
     {
         kit_reset();
         kit_grid_clear(GRID);
-        prop = square_model(0x40000, PROP_COLOUR);
+        prop = kit_square_model(0x40000, PROP_COLOUR);
     }
     // A straight track along column 16 from row `from` forward to row `to`
     // (smaller rows lie ahead, at larger z).
@@ -259,7 +247,7 @@ TEST_F(Far, HugeReachStillSkipsTilesTheWalkCannotReach)
 TEST_F(Far, TileListInNoGridGetsNothing)
 {
     straight_track(15, 8);
-    const uint32_t stray = square_model(0x41000, 0x5500);
+    const uint32_t stray = kit_square_model(0x41000, 0x5500);
     kit_tiles(&stray, 1);
     kit_camera_at(512, 0, 0);
     kit_record(1, {0, 512, 0, 0, 0, 0, 0, 0, 0});
@@ -280,7 +268,7 @@ TEST_F(Far, GamePolygonsUnchangedByTheFarView)
 {
     straight_track(15, 1);
     race({START, cell(14, 16), cell(13, 16)}, 512, 0);
-    kit_record(14, {1, 512, 0, 0x300, 0, 0, 0, 0, square_model(0x41000, OPPONENT_COLOUR)});
+    kit_record(14, {1, 512, 0, 0x300, 0, 0, 0, 0, kit_square_model(0x41000, OPPONENT_COLOUR)});
     kit_record(59, {1, 900, 0, 0x200, 0, 0, 0, 0x100, prop});
     kit_prop_list(GRID_LIST_AT, 0x170000);
     kit_prop_entry(0x170000, {900, 0, 0x200, 0, 0x100, 0x9F1000});     // sent already

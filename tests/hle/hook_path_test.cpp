@@ -18,17 +18,7 @@ namespace {
 constexpr uint32_t PC = 0x880100;              // any 68000 program counter
 constexpr uint32_t CHCR_WORD_INCREMENT = 0x4405; // DE, word size, destination +2
 
-uint32_t square_model(void)
-{
-    const uint32_t at = kit_model_begin(KIT_MODEL_AREA);
-    kit_vertex(-99, -99, 0);
-    kit_vertex(99, -99, 0);
-    kit_vertex(99, 99, 0);
-    kit_vertex(-99, 99, 0);
-    kit_quad(0, 0x1100, 0, 1, 2, 3);
-    kit_model_end();
-    return at;
-}
+uint32_t square_model(void) { return kit_square_model(KIT_MODEL_AREA, 0x1100); }
 
 TEST(HookPath, AStreamedSceneBecomesTheShownPicture)
 {

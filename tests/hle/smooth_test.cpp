@@ -15,19 +15,7 @@ namespace {
 constexpr int BODY = 14;                        // opponent 0's body record
 constexpr int BODY_AT = 0x100 + 20 * BODY;
 
-// A square of half-size 99 words in x and y; with shift 6 its corners are
-// +-6336 fixed-point units (0.0966796875 in exact units).
-uint32_t square_model(void)
-{
-    const uint32_t at = kit_model_begin(0x40000);
-    kit_vertex(-99, -99, 0);
-    kit_vertex(99, -99, 0);
-    kit_vertex(99, 99, 0);
-    kit_vertex(-99, 99, 0);
-    kit_quad(0, 0x2200, 0, 1, 2, 3);
-    kit_model_end();
-    return at;
-}
+uint32_t square_model(void) { return kit_square_model(0x40000, 0x2200); }
 
 struct Smooth : ::testing::Test {
     uint32_t square = 0;

@@ -8,6 +8,8 @@
 // message box cannot appear and wait for a click; the program's stderr line
 // is what the tests read.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -31,3 +33,17 @@ program_run_t program_run(const std::string &program, const std::vector<std::str
 // The whole content of a file, "" when it cannot be read.
 std::string file_text(const std::string &path);
 bool file_exists(const std::string &path);
+
+// A test with its own folder holding its own copy of the program, removed
+// afterwards, so that whatever a run writes beside the program stays there.
+struct ProgramFolder : ::testing::Test {
+    std::string folder, zelk;
+    void SetUp() override
+    {
+        folder = temp_folder_make();
+        ASSERT_FALSE(folder.empty());
+        zelk = program_copy_into(folder);
+        ASSERT_FALSE(zelk.empty());
+    }
+    void TearDown() override { temp_folder_remove(folder); }
+};

@@ -11,19 +11,7 @@
 
 namespace {
 
-// Each test gets its own folder with its own copy of the program, so that
-// the settings file a run writes beside the program stays in that folder.
-struct CommandLine : ::testing::Test {
-    std::string folder, zelk;
-    void SetUp() override
-    {
-        folder = temp_folder_make();
-        ASSERT_FALSE(folder.empty());
-        zelk = program_copy_into(folder);
-        ASSERT_FALSE(zelk.empty());
-    }
-    void TearDown() override { temp_folder_remove(folder); }
-
+struct CommandLine : ProgramFolder {
     std::string usage() const
     {
         return "usage: " + zelk +

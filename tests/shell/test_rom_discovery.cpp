@@ -11,16 +11,7 @@
 
 namespace {
 
-struct RomDiscovery : ::testing::Test {
-    std::string folder, zelk;
-    void SetUp() override
-    {
-        folder = temp_folder_make();
-        ASSERT_FALSE(folder.empty());
-        zelk = program_copy_into(folder);
-        ASSERT_FALSE(zelk.empty());
-    }
-    void TearDown() override { temp_folder_remove(folder); }
+struct RomDiscovery : ProgramFolder {
     void touch(const std::string &name)
     {
         FILE *f = fopen((folder + "/" + name).c_str(), "w");

@@ -213,3 +213,15 @@ void kit_prop_entry(uint32_t rom_offset, const kit_prop &p)
     for (int i = 0; i < 5; i++) kit_rom16(rom_offset + 2 * (uint32_t)i, words[i]);
     kit_rom32(rom_offset + 10, p.frames);
 }
+
+uint32_t kit_square_model(uint32_t rom_offset, uint16_t colour)
+{
+    const uint32_t at = kit_model_begin(rom_offset);
+    kit_vertex(-99, -99, 0);
+    kit_vertex(99, -99, 0);
+    kit_vertex(99, 99, 0);
+    kit_vertex(-99, 99, 0);
+    kit_quad(0, colour, 0, 1, 2, 3);
+    kit_model_end();
+    return at;
+}

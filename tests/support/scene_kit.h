@@ -45,6 +45,10 @@ void kit_triangle(uint16_t flags, uint16_t colour, int a, int b, int c);
 // Raw polygon words (strip modes, normals), written after the vertices.
 void kit_words(const uint16_t *words, int count);
 uint32_t kit_model_end(void);                        // returns the byte after the end mark
+// A flat square of half-size 99 model words in x and y around the model's
+// origin, one quad of one colour; with shift 6 its corners are +-6336
+// fixed-point units (0.0966796875 in exact units). Returns its SH2 address.
+uint32_t kit_square_model(uint32_t rom_offset, uint16_t colour);
 
 // Scene block (in SDRAM at 0xC000).
 struct kit_object {
