@@ -2,6 +2,7 @@
 // images, the ROM's CRC-32, the video mode at power-on, the sound of each
 // frame, the pad letters and the state entry points.
 #include "core/core.h"
+#include "support/temp_folder.h"
 #include "tests/support/rom_image.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,10 @@ struct Adapter : ::testing::Test {
     std::string folder;
     void SetUp() override
     {
-        char pattern[] = "/tmp/zelk-adapter-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        folder = pattern;
+        folder = temp_folder_make();
+        ASSERT_FALSE(folder.empty());
     }
-    void TearDown() override
-    {
-        std::string command = "rm -rf '" + folder + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
-    }
+    void TearDown() override { temp_folder_remove(folder); }
     std::string path(const char *name) const { return folder + "/" + name; }
 };
 

@@ -3,6 +3,7 @@
 // status 1 and its message.
 #include "machine_kit.h"
 #include "core/core.h"
+#include "support/temp_folder.h"
 #include "support/rom_image.h"
 
 #include <cstdio>
@@ -17,15 +18,13 @@ protected:
     void SetUp() override
     {
         MachineTest::SetUp();
-        char tmpl[] = "/tmp/zelk-start-state-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = temp_folder_make();
+        ASSERT_FALSE(dir.empty());
         ASSERT_EQ(rom_image_write_supported((dir + "/game.32x").c_str(), 0x1000), 1);
     }
     void TearDown() override
     {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        temp_folder_remove(dir);
         MachineTest::TearDown();
     }
     std::string text(const char *name)

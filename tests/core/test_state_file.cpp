@@ -3,6 +3,7 @@
 // save keeps the previous file, a failed load changes nothing.
 #include "machine_kit.h"
 #include "core/core.h"
+#include "support/temp_folder.h"
 #include "core/m68k.h"
 
 #include <gtest/gtest.h>
@@ -143,15 +144,12 @@ protected:
     void SetUp() override
     {
         MachineTest::SetUp();
-        char tmpl[] = "/tmp/zelk-state-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = temp_folder_make();
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override
     {
-        chmod(dir.c_str(), 0755);
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        temp_folder_remove(dir);
         MachineTest::TearDown();
     }
     std::string path(const char *name) { return dir + "/" + name; }

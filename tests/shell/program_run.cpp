@@ -15,20 +15,6 @@
 
 namespace fs = std::filesystem;
 
-std::string temp_folder_make(void)
-{
-    std::string pattern = (fs::temp_directory_path() / "zelk-test-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
-}
-
-void temp_folder_remove(const std::string &folder)
-{
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-}
-
 std::string program_copy_into(const std::string &folder)
 {
     std::string copy = folder + "/zelk";

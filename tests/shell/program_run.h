@@ -10,6 +10,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+
 #include <string>
 #include <vector>
 
@@ -20,10 +22,6 @@ struct program_run_t {
     std::string err;     // everything written to standard error
 };
 
-// A new empty folder under the system's temporary folder; "" on failure.
-std::string temp_folder_make(void);
-// Removes the folder and everything in it.
-void temp_folder_remove(const std::string &folder);
 // Copies the built program into folder; returns the copy's path, "" on failure.
 std::string program_copy_into(const std::string &folder);
 // Runs program with args (argv[0] is program) in folder; a run that has not
