@@ -2,7 +2,7 @@
 // images, the ROM's CRC-32, the video mode at power-on, the sound of each
 // frame, the pad letters and the state entry points.
 #include "core/core.h"
-#include "support/temp_folder.h"
+#include "support/test_files.h"
 #include "tests/support/rom_image.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // status 1 and its message.
 #include "machine_kit.h"
 #include "core/core.h"
-#include "support/temp_folder.h"
+#include "support/test_files.h"
 #include "support/rom_image.h"
 
 #include <cstdio>
@@ -27,19 +27,7 @@ protected:
         temp_folder_remove(dir);
         MachineTest::TearDown();
     }
-    std::string text(const char *name)
-    {
-        std::string out;
-        FILE *f = fopen((dir + "/" + name).c_str(), "rb");
-        if (!f)
-            return out;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            out.append(buf, n);
-        fclose(f);
-        return out;
-    }
+    std::string text(const char *name) { return file_text(dir + "/" + name); }
     // Runs the program headless in check mode over frame 0 with -l state.
     int run_with_state(const std::string &state)
     {

@@ -3,7 +3,7 @@
 // save keeps the previous file, a failed load changes nothing.
 #include "machine_kit.h"
 #include "core/core.h"
-#include "support/temp_folder.h"
+#include "support/test_files.h"
 #include "core/m68k.h"
 
 #include <gtest/gtest.h>
@@ -35,28 +35,6 @@ static std::string header(const char *magic = "PicoSEXT") { return std::string(m
 static std::string chunk(int id, uint32_t length, char fill)
 {
     return std::string(1, (char)id) + le32(length) + std::string(length, fill);
-}
-
-static std::string read_file(const std::string &path)
-{
-    std::string out;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    fclose(f);
-    return out;
-}
-
-static void write_file(const std::string &path, const std::string &bytes)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
 }
 
 static int files_in(const std::string &dir)
@@ -157,7 +135,7 @@ protected:
     // Loads crafted bytes; returns the load's result and keeps its messages.
     int load_bytes(const std::string &bytes, std::string *messages, const char *name = "crafted.mds")
     {
-        write_file(path(name), bytes);
+        EXPECT_TRUE(file_write(path(name), bytes));
         testing::internal::CaptureStderr();
         int r = core_load_state(path(name).c_str());
         *messages = testing::internal::GetCapturedStderr();
@@ -168,7 +146,7 @@ protected:
 TEST_F(StateFileTest, SavedFileHasTheHeaderAndTheChunkListInOrder)
 {
     ASSERT_EQ(core_save_state(path("zelk.mds").c_str()), 1);
-    std::string f = read_file(path("zelk.mds"));
+    std::string f = file_text(path("zelk.mds"));
     ASSERT_GE(f.size(), 12u);
     EXPECT_EQ(f.substr(0, 8), "PicoSEXT");
     EXPECT_EQ(f.substr(8, 4), le32(401));
@@ -202,12 +180,12 @@ TEST_F(StateFileTest, GzipByNameInAnyCaseAndPlainOtherwise)
     fill_machine(0x33);
     ASSERT_EQ(core_save_state(path("slot.GZ").c_str()), 1);
     ASSERT_EQ(core_save_state(path("zelk.mds").c_str()), 1);
-    std::string gz = read_file(path("slot.GZ"));
+    std::string gz = file_text(path("slot.GZ"));
     ASSERT_GE(gz.size(), 2u);
     EXPECT_EQ((uint8_t)gz[0], 0x1F);
     EXPECT_EQ((uint8_t)gz[1], 0x8B);
-    EXPECT_LT(gz.size(), read_file(path("zelk.mds")).size());
-    EXPECT_EQ(read_file(path("zelk.mds")).substr(0, 8), "PicoSEXT");
+    EXPECT_LT(gz.size(), file_text(path("zelk.mds")).size());
+    EXPECT_EQ(file_text(path("zelk.mds")).substr(0, 8), "PicoSEXT");
     fill_machine(0x44);
     ASSERT_EQ(core_load_state(path("slot.GZ").c_str()), 1);
     expect_machine_holds(0x33);
@@ -317,7 +295,7 @@ TEST_F(StateFileTest, CdMagicIsAcceptedAndChunkZeroEndsTheList)
 TEST_F(StateFileTest, FileFailingHalfWayLeavesEveryMemoryAsItWas)
 {
     ASSERT_EQ(core_save_state(path("good.mds").c_str()), 1);
-    std::string good = read_file(path("good.mds"));
+    std::string good = file_text(path("good.mds"));
     fill_machine(0x55);
     // The whole saved file but cut inside the last big chunk (frame buffers).
     std::string cut = good.substr(0, good.size() - 512 - 5 - 64 - 5 - 1000);
@@ -343,7 +321,7 @@ TEST_F(StateFileTest, FailedSaveKeepsThePreviousFile)
 {
     fill_machine(0x12);
     ASSERT_EQ(core_save_state(path("zelk.mds").c_str()), 1);
-    std::string before = read_file(path("zelk.mds"));
+    std::string before = file_text(path("zelk.mds"));
     fill_machine(0x34);
     struct rlimit old_limit, small;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
@@ -355,7 +333,7 @@ TEST_F(StateFileTest, FailedSaveKeepsThePreviousFile)
     setrlimit(RLIMIT_FSIZE, &old_limit);
     signal(SIGXFSZ, old_handler);
     EXPECT_EQ(saved, 0);
-    EXPECT_EQ(read_file(path("zelk.mds")), before);
+    EXPECT_EQ(file_text(path("zelk.mds")), before);
     EXPECT_EQ(files_in(dir), 1);
 }
 
@@ -365,7 +343,7 @@ TEST_F(StateFileTest, SaveIntoAReadOnlyOrMissingFolderFails)
 {
     EXPECT_EQ(core_save_state(path("no/such/folder.mds").c_str()), 0);
     ASSERT_EQ(core_save_state(path("zelk.mds").c_str()), 1);
-    std::string before = read_file(path("zelk.mds"));
+    std::string before = file_text(path("zelk.mds"));
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     fill_machine(0x34);
     std::string slot = path("zelk.mds");
@@ -374,10 +352,10 @@ TEST_F(StateFileTest, SaveIntoAReadOnlyOrMissingFolderFails)
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(3);
             int saved = core_save_state(slot.c_str());
-            _exit(saved == 0 && read_file(slot) == before ? 0 : 2);
+            _exit(saved == 0 && file_text(slot) == before ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(read_file(slot), before);
+    EXPECT_EQ(file_text(slot), before);
     EXPECT_EQ(files_in(dir), 1);
 }
 

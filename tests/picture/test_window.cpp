@@ -11,35 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_files.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-static std::string read_text(const char *path)
-{
-    std::string text;
-    FILE *f = fopen(path, "r");
-    if (!f)
-        return text;
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    fclose(f);
-    return text;
-}
-
-static void write_text(const char *path, const std::string &text)
-{
-    FILE *f = fopen(path, "w");
-    if (f) {
-        fputs(text.c_str(), f);
-        fclose(f);
-    }
-}
 
 // The settings file beside the test program, put back as it was afterwards.
 class WindowFile : public testing::Test {
@@ -56,7 +35,7 @@ protected:
         existed = f != nullptr;
         if (f)
             fclose(f);
-        saved = read_text(ini_path.c_str());
+        saved = file_text(ini_path);
         saved_fullscreen = fullscreen;
         saved_widescreen = widescreen;
     }
@@ -65,7 +44,7 @@ protected:
         if (ini_path.empty())
             return;
         if (existed)
-            write_text(ini_path.c_str(), saved);
+            file_write(ini_path, saved);
         else
             remove(ini_path.c_str());
         fullscreen = saved_fullscreen;
@@ -82,14 +61,14 @@ TEST_F(WindowFile, ToggleFullscreenStoresTheSettingAndRewritesTheFile)
     ASSERT_EQ(toggle_fullscreen(main_window), 1);
     EXPECT_NE(SDL_GetWindowFlags(main_window) & SDL_WINDOW_FULLSCREEN, 0u);
     EXPECT_EQ(fullscreen, 1);
-    std::string text = read_text(ini_path.c_str());
+    std::string text = file_text(ini_path);
     EXPECT_EQ(text.rfind("; zelk settings", 0), 0u);
     EXPECT_NE(text.find("\nfullscreen = 1    ; "), std::string::npos) << text;
 
     ASSERT_EQ(toggle_fullscreen(main_window), 1);
     EXPECT_EQ(SDL_GetWindowFlags(main_window) & SDL_WINDOW_FULLSCREEN, 0u);
     EXPECT_EQ(fullscreen, 0);
-    EXPECT_NE(read_text(ini_path.c_str()).find("\nfullscreen = 0    ; "), std::string::npos);
+    EXPECT_NE(file_text(ini_path).find("\nfullscreen = 0    ; "), std::string::npos);
 
     // Going full screen at start-up (set_fullscreen alone) writes nothing.
     // (One test, as parallel test processes share the file beside them.)

@@ -26,19 +26,6 @@ std::string program_copy_into(const std::string &folder)
     return copy;
 }
 
-std::string file_text(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool file_exists(const std::string &path)
-{
-    return fs::exists(path);
-}
-
 // In the child: the folder, the captured streams, a headless environment.
 [[noreturn]] static void exec_child(const std::string &program, const std::vector<std::string> &args,
                                     const std::string &folder, const std::string &out_path,

@@ -10,7 +10,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "support/temp_folder.h"
+#include "support/test_files.h"
 
 #include <string>
 #include <vector>
@@ -28,9 +28,6 @@ std::string program_copy_into(const std::string &folder);
 // ended after timeout_seconds is killed and reported with that signal.
 program_run_t program_run(const std::string &program, const std::vector<std::string> &args,
                           const std::string &folder, int timeout_seconds = 60);
-// The whole content of a file, "" when it cannot be read.
-std::string file_text(const std::string &path);
-bool file_exists(const std::string &path);
 
 // A test with its own folder holding its own copy of the program, removed
 // afterwards, so that whatever a run writes beside the program stays there.
