@@ -20,11 +20,13 @@
 #pragma once
 #include <cstdint>
 
+#include "core/x32_sysregs.h"
+
 constexpr uint32_t M68K_ADDRESS_MASK = 0xFFFFFF;
 constexpr uint32_t M68K_RAM_BASE = 0xFF0000;
 constexpr uint32_t M68K_SYS_BASE = 0xA15100;
-constexpr uint32_t M68K_COMM_BASE = 0xA15120;
-constexpr uint32_t M68K_DREQ_FIFO = 0xA15112;
+constexpr uint32_t M68K_COMM_BASE = M68K_SYS_BASE + X32_COMM_FIRST;
+constexpr uint32_t M68K_DREQ_FIFO = M68K_SYS_BASE + X32_SYS_DREQ_FIFO;
 constexpr uint32_t M68K_VDP_DATA = 0xC00000;
 constexpr uint32_t M68K_VDP_CONTROL = 0xC00004;
 constexpr uint32_t M68K_32X_VDP_BASE = 0xA15180;

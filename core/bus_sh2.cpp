@@ -7,7 +7,7 @@
 #include "core/x32_memory.h"
 #include "core/x32_sysregs.h"
 
-static constexpr uint32_t SYS_BASE = 0x4000, VDP_BASE = 0x4100, PALETTE_BASE = 0x4200;
+static constexpr uint32_t SYS_BASE = SH2_SYS_BASE, VDP_BASE = 0x4100, PALETTE_BASE = 0x4200;
 static constexpr uint32_t PALETTE_END = 0x4400;
 static constexpr uint32_t ROM_WINDOW = 0x400000;
 static constexpr uint32_t DATA_ARRAY_BASE = 0xC0000000;

@@ -26,6 +26,7 @@ constexpr uint32_t SH2_ROM_BASE = 0x02000000;
 constexpr uint32_t SH2_FB_BASE = 0x04000000;
 constexpr uint32_t SH2_SDRAM_BASE = 0x06000000;
 constexpr uint32_t SH2_CACHE_THROUGH = 0x20000000;
+constexpr uint32_t SH2_SYS_BASE = 0x4000;           // 32X system registers
 
 uint32_t sh2_fetch(int sh2, uint32_t pc);
 uint32_t sh2_read8(int sh2, uint32_t pc, uint32_t address);

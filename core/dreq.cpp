@@ -12,7 +12,6 @@ static constexpr uint32_t CHCR_SIZE_MASK = 0x0C00, CHCR_SIZE_WORD = 0x0400;
 static constexpr uint32_t CHCR_DEST_MASK = 0xC000, CHCR_DEST_INC = 0x4000, CHCR_DEST_DEC = 0x8000;
 static constexpr uint32_t DMAOR_STOP = 0x0006;          // NMI flag, address error flag
 static constexpr uint32_t COUNT_MASK = 0xFFFFFF;
-static constexpr uint32_t CACHE_THROUGH = 0x20000000;
 
 uint32_t sh2_peri_get32(int sh2, uint32_t address)
 {
@@ -73,7 +72,7 @@ static int channel_ready(int sh2)
         return 0;
     if (!(dmaor & SH2_DMAOR_DME) || (dmaor & DMAOR_STOP))
         return 0;
-    return (sh2_peri_get32(sh2, SH2_SAR0) & ~CACHE_THROUGH) == SH2_FIFO_ADDRESS;
+    return (sh2_peri_get32(sh2, SH2_SAR0) & ~SH2_CACHE_THROUGH) == SH2_FIFO_ADDRESS;
 }
 
 static void move_word(int sh2)

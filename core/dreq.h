@@ -21,13 +21,16 @@
 #pragma once
 #include <cstdint>
 
+#include "core/bus_sh2.h"
+#include "core/x32_sysregs.h"
+
 constexpr uint32_t SH2_PERI_BASE = 0xFFFFFE00;
 constexpr uint32_t SH2_SAR0 = 0xFFFFFF80;
 constexpr uint32_t SH2_DAR0 = 0xFFFFFF84;
 constexpr uint32_t SH2_TCR0 = 0xFFFFFF88;
 constexpr uint32_t SH2_CHCR0 = 0xFFFFFF8C;
 constexpr uint32_t SH2_DMAOR = 0xFFFFFFB0;
-constexpr uint32_t SH2_FIFO_ADDRESS = 0x00004012;
+constexpr uint32_t SH2_FIFO_ADDRESS = SH2_SYS_BASE + X32_SYS_DREQ_FIFO;
 constexpr uint32_t SH2_CHCR_DE = 0x0001;
 constexpr uint32_t SH2_CHCR_TE = 0x0002;
 constexpr uint32_t SH2_DMAOR_DME = 0x0001;
