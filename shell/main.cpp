@@ -13,6 +13,7 @@
 // on the way out, the process simply ends.
 #include <SDL.h>
 
+#include "analog/analog_patches.h"
 #include "core/core.h"
 #include "picture/window.h"
 #include "shell/cmdline.h"
@@ -161,7 +162,11 @@ static int start_core(void)
     }
     if (check_mode())
         return 1;
-    return supported_rom(main_window);
+    if (!supported_rom(main_window))
+        return 0;
+    // Play mode only: check mode compares with the game's own digital code.
+    analog_install();
+    return 1;
 }
 
 // Step 12: check mode runs frames 0 to N with the scripted buttons; its

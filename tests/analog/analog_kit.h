@@ -1,0 +1,43 @@
+// Shared set-up of the analog tests: a powered-on stand-in machine with no
+// program, no patches and no 68000 steps, the analog state cleared, and
+// helpers that put the game's memory in place through the 68000's bus.
+#pragma once
+#include "analog/analog_input.h"
+#include "analog/analog_patches.h"
+#include "analog/analog_record.h"
+#include "core/bus_68k.h"
+#include "core/m68k.h"
+#include "core/machine.h"
+#include "core/patches.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+
+constexpr uint32_t KIT_CAR = 0xFF9000;
+
+inline void analog_kit_reset(void)
+{
+    patch_count = 0;
+    zelk_m68k_patch_hook = nullptr;
+    zelk_m68k_patch_low = zelk_m68k_patch_span = 0;
+    m68k_steps_clear();
+    machine_program = nullptr;
+    machine_reset(48000);
+    memset(&m68k_context.d, 0, sizeof m68k_context.d);
+    memset(&m68k_context.a, 0, sizeof m68k_context.a);
+    live = {};
+    tick_controls = {};
+    tick_recorded = 0;
+    memset(record, 0, sizeof record);
+}
+
+inline void poke8(uint32_t address, uint32_t value) { bus68k_write8(0, address, value); }
+inline void poke16(uint32_t address, uint32_t value) { bus68k_write16(0, address, value); }
+inline uint32_t peek8(uint32_t address) { return bus68k_read8(0, address); }
+inline int peek16s(uint32_t address) { return static_cast<int16_t>(bus68k_read16(0, address)); }
+
+class AnalogTest : public ::testing::Test {
+protected:
+    void SetUp() override { analog_kit_reset(); }
+    void TearDown() override { analog_kit_reset(); }
+};
