@@ -13,6 +13,11 @@
 #include "picture/placement.h"
 #include "picture/window.h"
 #include "renderer/widescreen.h"
+#include "shell/debug_capture.h"
+#include "shell/menu.h"
+#include "shell/menu_draw.h"
+#include "shell/menu_input.h"
+#include "shell/overlay.h"
 #include "shell/settings.h"
 
 #include <cstdio>
@@ -93,19 +98,24 @@ const hle_picture_t *run_frame(uint16_t buttons)
     return result;
 }
 
-// The settings menu joins here; while it is open no frames run.
+// While the settings menu is open no frames run.
 static int menu_is_open(void)
 {
-    return 0;
+    return menu.open;
 }
 
 // Events of one refresh. A quit request stops event handling for this
 // refresh; the refresh still completes. Controls and hotkeys join here.
-static void handle_events(void)
+static void handle_events(SDL_Window *window)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) {
+        menu_input_t menu_result = MENU_INPUT_IGNORED;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat)
+            menu_result = menu_key_down(window, event.key.keysym);
+        else if (event.type == SDL_CONTROLLERBUTTONDOWN)
+            menu_result = menu_button_down(window, event.cbutton.button);
+        if (event.type == SDL_QUIT || menu_result == MENU_INPUT_QUIT) {
             loop.quit = 1;
             return;
         }
@@ -219,6 +229,19 @@ static void record_history(int frames)
     pace_count++;
 }
 
+// The debug capture sees the picture without what is drawn over it: then
+// the menu, the statistics overlay and the notice.
+static void draw_over_picture(SDL_Window *window)
+{
+    if (debug_capture_requested)
+        write_debug_info(window);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    if (menu.open)
+        menu_draw(window, nullptr, dw, dh);   // the controls' open controller joins here
+    draw_overlays(dw, dh, now_seconds());
+}
+
 static void print_statistics(void)
 {
     char text[STATS_TEXT_LIMIT];
@@ -231,7 +254,7 @@ static void print_statistics(void)
 // One display refresh; 1 when the loop is to end after it.
 static int refresh(SDL_Window *window)
 {
-    handle_events();
+    handle_events(window);
     update_title(window);
     int frames = frames_this_refresh();
     double emulate_start = now_seconds();
@@ -241,8 +264,7 @@ static int refresh(SDL_Window *window)
         display_fraction = pacing_fraction(pacing, loop.time_credit, loop.frame_schedule, loop.vsync_count);
     place_and_draw(window);
     record_history(frames);
-    // The debug capture, the menu, the statistics overlay and the notice join
-    // here, in that order.
+    draw_over_picture(window);
     double before_swap = now_seconds();
     SDL_GL_SwapWindow(window);
     double t = now_seconds();

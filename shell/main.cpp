@@ -18,6 +18,7 @@
 #include "picture/window.h"
 #include "shell/cmdline.h"
 #include "shell/crash.h"
+#include "shell/far_view_setup.h"
 #include "shell/forwarders.h"
 #include "shell/frame_loop.h"
 #include "hle/options.h"
@@ -101,23 +102,11 @@ static void start_settings(void)
     detailed_opponents = 0;
 }
 
-// Step 5: the scene builder's far view from the settings. Fewer than 4 far
-// tiles keep the game's own depth limit (0xFF0 position units); check mode
+// Step 5: the scene builder's far view from the settings. Check mode
 // compares with the game, so the near distance is not capped there.
-static constexpr int FAR_TILE_UNITS = 1024;
-static constexpr int FAR_DISTANCE_GAME = 4080;
-static constexpr int FAR_DISTANCE_MAX = 16384;
-static constexpr int FAR_TILES_MIN = 4;
-
 static void start_far_view(void)
 {
-    hle_set_far_view(far_view != 0);
-    int distance = FAR_DISTANCE_GAME;
-    if (far_tiles >= FAR_TILES_MIN)
-        distance = far_tiles >= FAR_DISTANCE_MAX / FAR_TILE_UNITS ? FAR_DISTANCE_MAX : far_tiles * FAR_TILE_UNITS;
-    hle_set_far_view_distance(distance);
-    hle_set_far_view_tiles(far_tiles);
-    hle_set_detailed_opponents(detailed_opponents);
+    far_view_apply_settings();
     hle_set_near_limit(!check_mode());
 }
 
