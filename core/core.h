@@ -111,4 +111,9 @@ const uint16_t *core_32x_sys_regs(void);     // word n is 68000 address 0xA15100
 const uint8_t *core_32x_frame_buffer(int fb);
 // The frame buffer the processors reach at 0x04000000 now (the one not displayed).
 int core_32x_draw_buffer(void);
+// The 16-bit word the machine's own 32X renderer reads at a word address of
+// frame buffer fb, also past the buffer's end (0x10000 words on): what follows
+// there is the machine's layout. The stand-in keeps nothing after a buffer, so
+// it reads 0 there, as its renderer does.
+uint32_t core_32x_layer_word(int fb, uint32_t word_address);
 const uint16_t *core_32x_palette(void);      // CORE_32X_PALETTE_WORDS words, BGR555 + priority bit 15

@@ -32,4 +32,12 @@ const uint8_t *core_32x_frame_buffer(int fb)
 }
 
 int core_32x_draw_buffer(void) { return x32_draw_buffer(); }
+
+uint32_t core_32x_layer_word(int fb, uint32_t word_address)
+{
+    if (word_address >= MACHINE_FRAME_BUFFER_SIZE / 2)
+        return 0;
+    const uint8_t *bytes = machine.frame_buffer[fb & 1];
+    return (uint32_t)bytes[word_address * 2] << 8 | bytes[word_address * 2 + 1];
+}
 const uint16_t *core_32x_palette(void) { return machine.palette; }

@@ -10,8 +10,10 @@
 #include "hle/options.h"
 #include "picture/core_frame.h"
 #include "picture/gl_functions.h"
+#include "picture/layers.h"
 #include "picture/placement.h"
 #include "picture/window.h"
+#include "renderer/picture_facts.h"
 #include "renderer/widescreen.h"
 #include "shell/debug_capture.h"
 #include "shell/menu.h"
@@ -28,8 +30,6 @@ int race_pictures = 0;
 const hle_picture_t *hle_visible = nullptr;
 const hle_picture_t *drawn_hle = nullptr;
 int drawn_3d_w = 0, drawn_3d_h = 0;
-int scenes_seen = 0;
-int sky_scrolls[SKY_SCROLL_MEMORY] = {};
 double title_fps = 0, title_game_fps = 0;
 int new_3d_pictures = 0, new_emulated_frames = 0;
 int debug_info = 0;
@@ -87,10 +87,15 @@ double measure_refresh(SDL_Window *window)
 const hle_picture_t *run_frame(uint16_t buttons)
 {
     hle_visible = hle_shown();
-    // layers_frame_start joins here.
+    layers_frame_start();
     core_run_frame(buttons);
-    // layers_frame_end and the scene-count bookkeeping (scenes_seen,
-    // sky_scrolls) join here.
+    layers_frame_end();
+    // The sky's scroll when each scene came, for in-between pictures.
+    int32_t count = hle_scene_count();
+    if (count != scenes_seen) {
+        scenes_seen = count;
+        sky_scrolls[count % SKY_SCROLL_RING] = layers_plane_b_scroll();
+    }
     const hle_picture_t *result = hle_on_frame_end();
     emulated_frames++;
     if (result)

@@ -18,7 +18,6 @@
 #include <cstdint>
 
 constexpr int PACE_HISTORY_LENGTH = 240;
-constexpr int SKY_SCROLL_MEMORY = 4;         // scenes whose plane-B scroll is kept
 constexpr int NOTICE_LIMIT = 128;            // longer notices are cut
 constexpr double NOTICE_SECONDS = 1.0;
 
@@ -34,11 +33,9 @@ extern const hle_picture_t *hle_visible;
 // drawn at (0 x 0 when none). Set by the loop at each refresh.
 extern const hle_picture_t *drawn_hle;
 extern int drawn_3d_w, drawn_3d_h;
-// Scene count at its last change and the plane-B scroll remembered for each
-// of the last SKY_SCROLL_MEMORY scenes (index: count mod 4). run_frame keeps
-// them; the scene choice reads them.
-extern int scenes_seen;
-extern int sky_scrolls[SKY_SCROLL_MEMORY];
+// scenes_seen and sky_scrolls (the scene count at its last change and the
+// plane-B scroll of each of the last four scenes) are kept by run_frame in
+// renderer/picture_facts.h, where the scene choice reads them.
 
 // Rates shown in the title, recomputed once a second by the loop.
 extern double title_fps, title_game_fps;

@@ -15,6 +15,7 @@
 
 #include "analog/analog_patches.h"
 #include "core/core.h"
+#include "picture/layers.h"
 #include "picture/window.h"
 #include "shell/cmdline.h"
 #include "shell/crash.h"
@@ -100,6 +101,7 @@ static void start_settings(void)
     blend_dither = 0;
     far_view = 0;
     detailed_opponents = 0;
+    layers_read_past_buffer_end = 1;
 }
 
 // Step 5: the scene builder's far view from the settings. Check mode
@@ -193,7 +195,8 @@ int main(int argc, char *argv[])
         return 1;
     if (!start_core())
         return 1;
-    forwarders_install();   // step 10: the scene capture's hooks
+    layers_init();          // step 10: the layer capture and the other hooks
+    forwarders_install();
     if (cmd.state_path && !state_load_at_start(cmd.state_path))
         return 1;           // step 11
     if (check_mode())

@@ -1,7 +1,7 @@
 // The two buses' address maps: where each processor's address lands, the
 // ROM windows and bank, mirrors, and the transfers that move data for a game
 // (VDP DMA from 68000 memory, 32X autofill, a whole scene block over DREQ).
-#include "machine_kit.h"
+#include "support/machine_kit.h"
 #include "core/core.h"
 #include "core/dreq.h"
 

@@ -3,7 +3,7 @@
 // block through DREQ, has the master SH2 report the end of its drawing and
 // flips the frame buffers; the front end's forwarders hand it all to the
 // scene capture, whose picture then comes on display.
-#include "machine_kit.h"
+#include "support/machine_kit.h"
 #include "core/core.h"
 #include "hle/capture.h"
 #include "shell/forwarders.h"

@@ -1,7 +1,7 @@
 // The observation hooks as the machine fires them when a program drives it
 // through the buses: communication writes by all three processors, the DREQ
 // transfer, the SH2 access reports and the 32X layer hand-over.
-#include "machine_kit.h"
+#include "support/machine_kit.h"
 #include "core/core.h"
 #include "core/dreq.h"
 

@@ -1,6 +1,6 @@
 // 68000 code patches: the table and its window, and the dispatch in the
 // stand-in 68000's run loop over native steps.
-#include "machine_kit.h"
+#include "support/machine_kit.h"
 #include "core/m68k.h"
 #include "core/patches.h"
 

@@ -1,7 +1,7 @@
 // The console picture: the Mega Drive layer drawn from memories set up
 // through the VDP ports, the 8-bit line buffer, and the 32X layer composed
 // over it with its priority rule, shift bit, modes and mid-frame catch-ups.
-#include "machine_kit.h"
+#include "support/machine_kit.h"
 #include "core/core.h"
 
 // Colours used throughout, CRAM word -> RGB565 worked by hand: a 3-bit

@@ -1,7 +1,7 @@
 // The -l option at start-up, by running the built program in check mode:
 // one frame, then the load; a file that is not a state ends the program with
 // status 1 and its message.
-#include "machine_kit.h"
+#include "support/machine_kit.h"
 #include "core/core.h"
 #include "support/test_files.h"
 #include "support/rom_image.h"

@@ -1,7 +1,7 @@
 // The state file: layout as written, save/load round trip, gzip by name, every
 // failure of the loader with a crafted file, and the two guarantees: a failed
 // save keeps the previous file, a failed load changes nothing.
-#include "machine_kit.h"
+#include "support/machine_kit.h"
 #include "core/core.h"
 #include "support/test_files.h"
 #include "core/m68k.h"

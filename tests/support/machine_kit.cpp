@@ -1,5 +1,5 @@
 // The machine test kit; see machine_kit.h.
-#include "machine_kit.h"
+#include "support/machine_kit.h"
 #include "core/core.h"
 #include "core/dreq.h"
 #include "core/m68k.h"
