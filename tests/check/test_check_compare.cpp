@@ -100,6 +100,19 @@ TEST_F(CoreFrame, LinesAreNumberedFromTheFirstVisibleRow)
     EXPECT_EQ(line_first_difference(ours + 37 * CHECK_COLUMNS, core_screen + 45 * CORE_SCREEN_WIDTH), 200);
 }
 
+TEST_F(CoreFrame, TopRowOfA240LinePicture)
+{
+    core_visible_top = 0;
+    core_visible_lines = 240;
+    copy_visible();
+    ours[0] ^= 0x0400;
+    ours[239 * CHECK_COLUMNS + 319] ^= 0x0001;
+    check_difference_t d = compare_with_core(ours);
+    EXPECT_EQ(d.lines, 2);
+    EXPECT_EQ(d.first_line, 0);
+    EXPECT_EQ(d.first_x, 0);
+}
+
 TEST_F(CoreFrame, RowsOutsideTheBufferAreNotRead)
 {
     core_visible_top = 8;
@@ -135,6 +148,12 @@ TEST_F(DisplayedBuffer, IndexThroughTheLineTable)
         EXPECT_EQ(sh2_displayed_index(11, 4), 0x55) << fb;
         EXPECT_EQ(sh2_displayed_index(11, 5), 0x66) << fb;
     }
+    // Lines past the 256-word line table have no pixels.
+    for (int fb = 0; fb < 2; fb++) {
+        word(fb, 256, 0x2A00);
+        machine.vdp32x_regs[CORE_32X_VDP_FB_CONTROL] = (uint16_t)fb;
+        EXPECT_EQ(sh2_displayed_index(256, 6), 0);
+    }
     EXPECT_EQ(sh2_displayed_index(-1, 0), 0);
     EXPECT_EQ(sh2_displayed_index(10, 320), 0);
 }
@@ -150,7 +169,8 @@ TEST(GpuResults, PercentagesLowestAndBelow)
     EXPECT_DOUBLE_EQ(gpu_results_add(5, 300, 250), 250 * 100.0 / 300);
     EXPECT_DOUBLE_EQ(gpu_results_add(6, 100, 85), 85.0);   // 85 is not below
     EXPECT_DOUBLE_EQ(gpu_results_add(7, 1000, 900), 90.0);
-    EXPECT_EQ(gpu_results.pictures, 4);
+    EXPECT_DOUBLE_EQ(gpu_results_add(8, 1, 1), 100.0);   // one pixel compared counts
+    EXPECT_EQ(gpu_results.pictures, 5);
     EXPECT_EQ(gpu_results.below, 1);
     EXPECT_DOUBLE_EQ(gpu_results.lowest, 250 * 100.0 / 300);
     EXPECT_EQ(gpu_results.lowest_frame, 5);
