@@ -13,6 +13,7 @@
 // "00012:261: load_state @ 8: bad header\n".
 #include "core/core.h"
 #include "core/machine.h"
+#include "core/regular_file.h"
 #include "core/state_chunks.h"
 
 #include <cstdarg>
@@ -32,10 +33,13 @@ static constexpr char TEMP_SUFFIX[] = ".XXXXXX";
 static constexpr size_t SKIP_BUFFER = 4096;
 
 // One open state stream, plain or gzip; offset counts uncompressed bytes.
+// failed is set when a read met an error rather than the end of the data (a
+// damaged gzip stream, a wrong CRC or length in its trailer, an I/O error).
 struct stream_t {
     FILE *file;
     gzFile gz;
     uint32_t offset;
+    int failed;
 };
 
 static int is_gzip_path(const char *path)
@@ -149,8 +153,16 @@ static uint32_t stream_read(stream_t *s, void *data, uint32_t n)
     if (s->gz) {
         int r = gzread(s->gz, data, n);
         got = r > 0 ? (uint32_t)r : 0;
+        // A stream cut short is only a Z_BUF_ERROR, for which gzread still
+        // returns what it has: ask for the error state as well.
+        int error = Z_OK;
+        if (got < n)
+            gzerror(s->gz, &error);
+        if (r < 0 || error != Z_OK)
+            s->failed = 1;
     } else {
         got = (uint32_t)fread(data, 1, n, s->file);
+        if (got < n && ferror(s->file)) s->failed = 1;
     }
     s->offset += got;
     return got;
@@ -217,7 +229,7 @@ static int read_chunk(stream_t *s, int *saw_devices)
     uint8_t id;
     uint8_t len_bytes[4];
     if (stream_read(s, &id, 1) == 0)
-        return 2;
+        return s->failed ? premature_end(s) : 2;
     if (!read_exact(s, len_bytes, 4))
         return 0;
     uint32_t length = len_bytes[0] | (uint32_t)len_bytes[1] << 8 | (uint32_t)len_bytes[2] << 16 |
@@ -242,11 +254,27 @@ static int read_chunk(stream_t *s, int *saw_devices)
     return state_chunks[k].variable ? read_variable_chunk(s, k, length) : read_fixed_chunk(s, k, length);
 }
 
+// zlib checks a gzip stream's CRC and length only when its trailer is read,
+// after the last byte of data: a stream is read to its very end (past a
+// chunk-0 end mark too) so that a damaged one fails instead of loading.
+// What a plain file holds after the end mark is not looked at.
+static int read_to_the_end(stream_t *s)
+{
+    static uint8_t scratch[SKIP_BUFFER];
+    if (s->gz)
+        while (stream_read(s, scratch, (uint32_t)SKIP_BUFFER) > 0) {
+        }
+    return s->failed ? premature_end(s) : 1;
+}
+
 static int read_contents(stream_t *s, int *saw_devices)
 {
     char magic[MAGIC_BYTES];
     uint8_t version[4];
-    if (stream_read(s, magic, MAGIC_BYTES) != MAGIC_BYTES
+    uint32_t got = stream_read(s, magic, MAGIC_BYTES);
+    if (s->failed)
+        return premature_end(s);
+    if (got != MAGIC_BYTES
         || (memcmp(magic, MAGIC, MAGIC_BYTES) != 0 && memcmp(magic, MAGIC_CD, MAGIC_BYTES) != 0)) {
         state_log("load_state @ %x: bad header\n", s->offset);
         return 0;
@@ -255,20 +283,27 @@ static int read_contents(stream_t *s, int *saw_devices)
         return 0;
     for (;;) {
         int r = read_chunk(s, saw_devices);
-        if (r != 1)
-            return r == 2;
+        if (r == 0)
+            return 0;
+        if (r == 2)
+            return read_to_the_end(s);
     }
 }
 
 int machine_load_state(const char *path)
 {
     stream_t s = {};
-    if (is_gzip_path(path))
-        s.gz = gzopen(path, "rb");
-    else
-        s.file = fopen(path, "rb");
-    if (!s.gz && !s.file)
+    int fd = regular_file_open_read(path);
+    if (fd < 0)
         return 0;
+    if (is_gzip_path(path))
+        s.gz = gzdopen(fd, "rb");
+    else
+        s.file = fdopen(fd, "rb");
+    if (!s.gz && !s.file) {
+        close(fd);
+        return 0;
+    }
     state_pack();
     int saw_devices = 0;
     int ok = read_contents(&s, &saw_devices);

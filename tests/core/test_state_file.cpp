@@ -13,8 +13,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -367,4 +369,92 @@ TEST_F(StateFileTest, SavedSlotGetsTheUsualFileMode)
     struct stat st;
     ASSERT_EQ(stat(path("zelk.mds").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// A damaged gzip state must not load: zlib checks the CRC and length only in
+// the trailer, after the last chunk, so the reader must go that far. Every
+// damage fails as the read error and leaves the machine as it was.
+TEST_F(StateFileTest, DamagedGzipStateFailsAsAReadErrorAndChangesNothing)
+{
+    fill_machine(0x21);
+    ASSERT_EQ(core_save_state(path("good.gz").c_str()), 1);
+    const std::string good = file_text(path("good.gz"));
+    ASSERT_GT(good.size(), 100u);
+    const size_t trailer = good.size() - 8;
+    struct damage_t {
+        const char *what;
+        std::string bytes;
+    };
+    std::vector<damage_t> damaged;
+    std::string crc = good;
+    crc[trailer] = (char)(crc[trailer] ^ 0x01);
+    damaged.push_back({"CRC changed", crc});
+    std::string length = good;
+    length[trailer + 4] = (char)(length[trailer + 4] ^ 0x10);
+    damaged.push_back({"length changed", length});
+    damaged.push_back({"trailer cut", good.substr(0, trailer)});
+    // Single bits flipped across the deflate data (after the 10-byte header).
+    for (int i = 1; i <= 24; i++) {
+        std::string flipped = good;
+        const size_t at = 10 + (trailer - 10) * (size_t)i / 25;
+        flipped[at] = (char)(flipped[at] ^ (1 << (i % 8)));
+        damaged.push_back({"bit flipped", flipped});
+    }
+    for (size_t i = 0; i < damaged.size(); i++) {
+        fill_machine(0x66);
+        std::string messages;
+        EXPECT_EQ(load_bytes(damaged[i].bytes, &messages, "damaged.gz"), 0) << damaged[i].what << " " << i;
+        // A flipped bit may give data the chunk reader refuses first; the
+        // trailer's damage can only be the read error.
+        if (i < 3)
+            EXPECT_NE(messages.find("areaRead: premature EOF"), std::string::npos) << damaged[i].what << ": "
+                                                                                    << messages;
+        expect_machine_holds(0x66);
+    }
+    // The undamaged file still loads.
+    fill_machine(0x66);
+    std::string messages;
+    ASSERT_EQ(load_bytes(good, &messages, "again.gz"), 1) << messages;
+    expect_machine_holds(0x21);
+}
+
+// The end mark ends the chunk list, but a gzip stream is still checked to
+// its end: a wrong CRC after the mark fails the load.
+TEST_F(StateFileTest, GzipStateWithAnEndMarkIsStillCheckedToItsEnd)
+{
+    const std::string bytes = header() + chunk(2, 65536, 0x31) + std::string(1, 0) + le32(0) + "after the mark";
+    const std::string file = path("marked.gz");
+    gzFile g = gzopen(file.c_str(), "wb9");
+    ASSERT_NE(g, nullptr);
+    gzwrite(g, bytes.data(), (unsigned)bytes.size());
+    gzclose(g);
+    std::string good = file_text(file);
+    std::string messages;
+    fill_machine(0x66);
+    ASSERT_EQ(load_bytes(good, &messages, "marked.gz"), 1) << messages;
+    EXPECT_EQ(machine.m68k_ram[0], 0x31);
+    good[good.size() - 8] = (char)(good[good.size() - 8] ^ 0x80);
+    fill_machine(0x66);
+    EXPECT_EQ(load_bytes(good, &messages, "marked.gz"), 0);
+    expect_machine_holds(0x66);
+}
+
+// A state name that is a named pipe or a folder is no state: it fails at
+// once (in a child with an alarm, so that a wait fails instead of hanging).
+TEST_F(StateFileTest, NamedPipeOrFolderIsNoState)
+{
+    ASSERT_EQ(mkfifo(path("pipe.mds").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(path("pipe.gz").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(path("folder.mds").c_str(), 0755), 0);
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        _exit(core_load_state(path("pipe.mds").c_str()) + core_load_state(path("pipe.gz").c_str()) +
+              core_load_state(path("folder.mds").c_str()));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the loader waited on a named pipe";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
