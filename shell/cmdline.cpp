@@ -1,6 +1,7 @@
 // The command line (see cmdline.h for the options and an example).
 #include "shell/cmdline.h"
 #include "core/core.h"
+#include "shell/decimal_number.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,9 +37,12 @@ static void cmdline_defaults(cmdline_t *cmd)
 static int add_scripted(cmdline_t *cmd, const char *text)
 {
     int frame;
+    const char *rest;
+    if (!decimal_int(text, &frame, &rest))
+        return 0;   // no frame number, or one that does not fit an int
     char letters[SCRIPTED_LETTERS_LIMIT + 1] = "";
-    if (sscanf(text, "%d:%15s", &frame, letters) < 1)
-        return 0;
+    if (*rest == ':')
+        sscanf(rest + 1, "%15s", letters);
     if (cmd->scripted_count >= SCRIPTED_LIMIT)
         return 0;
     uint16_t mask = core_parse_buttons(letters);
@@ -48,14 +52,28 @@ static int add_scripted(cmdline_t *cmd, const char *text)
     return 1;
 }
 
+// -d, -t and -r read their number as atoi does (text that is no number gives
+// 0), except that a number too large for an int is a usage error rather than
+// a wrapped value (-d 4294967301 would otherwise check frames 0 to 5).
+static int number_option(const char *arg, int *out)
+{
+    const char *end;
+    if (decimal_int(arg, out, &end))
+        return 1;
+    if (end != arg)
+        return 0;
+    *out = 0;
+    return 1;
+}
+
 // Applies one option; 0 on a usage error.
 static int apply_option(cmdline_t *cmd, int option, const char *arg)
 {
     switch (option) {
     case 'g': debug_capture_key = true; return 1;
-    case 'd': cmd->check_frames = atoi(arg); return 1;
-    case 't': cmd->check_t = atoi(arg); return 1;
-    case 'r': cmd->check_r = atoi(arg); return 1;
+    case 'd': return number_option(arg, &cmd->check_frames);
+    case 't': return number_option(arg, &cmd->check_t);
+    case 'r': return number_option(arg, &cmd->check_r);
     case 'f': cmd->exact = true; return 1;
     case 'b': cmd->check_b = true; return 1;
     case 'l': cmd->state_path = arg; return 1;

@@ -2,9 +2,16 @@
 // writer of the settings file (format in settings.h). The table drives both
 // directions, so the file always lists every setting in table order.
 #include "shell/settings.h"
+#include "core/regular_file.h"
+#include "shell/decimal_number.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 int view = 0;
 int hle_on = 1;
@@ -85,33 +92,131 @@ static void settings_apply(const settings_row *table, int count, const char *key
             *table[i].variable = value;
 }
 
+// White space as the C library's scanning skips it.
+static const char *skip_space(const char *p)
+{
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
+        p++;
+    return p;
+}
+
+static int key_character(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// "key = number" as described in settings.h; 1 with both, else 0. A key of
+// more than SETTINGS_KEY_LIMIT characters does not match.
+static int scan_line(const char *line, char (&key)[SETTINGS_KEY_LIMIT + 1], int *value)
+{
+    const char *p = skip_space(line);
+    int n = 0;
+    while (n < SETTINGS_KEY_LIMIT && key_character(p[n])) {
+        key[n] = p[n];
+        n++;
+    }
+    key[n] = 0;
+    if (n == 0)
+        return 0;
+    p = skip_space(p + n);
+    if (*p != '=')
+        return 0;
+    const char *end;
+    return decimal_int(p + 1, value, &end);
+}
+
+// Notepad and other Windows editors start a UTF-8 file with a byte-order mark.
+static const char UTF8_BOM[] = "\xEF\xBB\xBF";
+
 int settings_load(const char *path, const settings_row *table, int count)
 {
-    FILE *f = fopen(path, "r");
-    if (!f)
+    int fd = regular_file_open_read(path);
+    if (fd < 0)
         return 0;
+    FILE *f = fdopen(fd, "r");
+    if (!f) {
+        close(fd);
+        return 0;
+    }
     char line[SETTINGS_LINE_BUFFER];
-    while (fgets(line, sizeof line, f)) {
+    for (int first = 1; fgets(line, sizeof line, f); first = 0) {
+        const char *text = line;
+        if (first && strncmp(text, UTF8_BOM, sizeof UTF8_BOM - 1) == 0)
+            text += sizeof UTF8_BOM - 1;
         char key[SETTINGS_KEY_LIMIT + 1];
         int value;
         // Lines starting with ';' never match the key's character set.
-        if (sscanf(line, " %31[a-z_0-9] = %d", key, &value) == 2)
+        if (scan_line(text, key, &value))
             settings_apply(table, count, key, value);
     }
     fclose(f);
     return 1;
 }
 
+// The file is rewritten atomically: the new text goes to a temporary file
+// beside it ("zelk.ini.XXXXXX"), is flushed to disk, and replaces the old file
+// by a rename only when every write succeeded; a crash or a full disk leaves
+// the old file whole. A name that exists but is not a regular file (a named
+// pipe, a folder) is not replaced. A symbolic link keeps pointing where it
+// did: the file it names is the one replaced.
+static constexpr char TEMP_SUFFIX[] = ".XXXXXX";
+
+// The file a rewrite replaces, in target (path itself, or where its link
+// leads); 0 when it exists and is not a regular file or the name is too long.
+static int rewrite_target(const char *path, char (&target)[SETTINGS_PATH_LIMIT])
+{
+    struct stat st;
+    char resolved[PATH_MAX];
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (!realpath(path, resolved))
+            return 0;
+        path = resolved;
+    }
+    if (strlen(path) >= sizeof target)
+        return 0;
+    snprintf(target, sizeof target, "%s", path);
+    return stat(target, &st) != 0 || S_ISREG(st.st_mode);
+}
+
+static int write_settings(FILE *f, const char *header, const settings_row *table, int count)
+{
+    if (fprintf(f, "; %s\n", header) < 0)
+        return 0;
+    for (int i = 0; i < count; i++)
+        if (fprintf(f, "%s = %d    ; %s\n", table[i].key, *table[i].variable, table[i].description) < 0)
+            return 0;
+    return 1;
+}
+
 int settings_save(const char *path, const char *header, const settings_row *table, int count)
 {
-    FILE *f = fopen(path, "w");
-    if (!f)
+    char target[SETTINGS_PATH_LIMIT];
+    char temp[SETTINGS_PATH_LIMIT + sizeof TEMP_SUFFIX];
+    if (!rewrite_target(path, target))
         return 0;
-    fprintf(f, "; %s\n", header);
-    for (int i = 0; i < count; i++)
-        fprintf(f, "%s = %d    ; %s\n", table[i].key, *table[i].variable, table[i].description);
-    int failed = ferror(f);
-    return (fclose(f) == 0) && !failed;
+    snprintf(temp, sizeof temp, "%s%s", target, TEMP_SUFFIX);
+    int fd = mkstemp(temp);
+    if (fd < 0)
+        return 0;
+    // mkstemp makes the file private; the settings file gets the usual mode.
+    mode_t mask = umask(0);
+    umask(mask);
+    FILE *f = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "w") : nullptr;
+    if (!f) {
+        close(fd);
+        unlink(temp);
+        return 0;
+    }
+    int ok = write_settings(f, header, table, count);
+    ok = fflush(f) == 0 && ok;
+    ok = !ferror(f) && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = fclose(f) == 0 && ok;
+    if (!ok || rename(temp, target) != 0) {
+        unlink(temp);
+        return 0;
+    }
+    return 1;
 }
 
 void settings_restore_defaults(const settings_row *table, int count)

@@ -7,9 +7,12 @@
 //   hle = 1    ; the race's 3D: 1 drawn by the GPU from the scene (HLE), ...
 // Reading takes "key = number" from each line (spaces and tabs optional, the
 // rest of the line ignored) and stores the number when the row's `allowed`
-// mask has that bit set; values 32 and up, negative values, unknown keys and
-// malformed lines are skipped silently. Example: "smooth=4 ; x" loads 4 into
-// `smooth` (mask 0x1F has bit 4), "smooth = 5" changes nothing.
+// mask has that bit set; values 32 and up, negative values, numbers that do
+// not fit an int (never wrapped), unknown keys and malformed lines are
+// skipped silently. A UTF-8 byte-order mark before the first line is skipped.
+// Only a regular file is read or replaced (a named pipe is not waited on).
+// Example: "smooth=4 ; x" loads 4 into `smooth` (mask 0x1F has bit 4),
+// "smooth = 5" and "smooth = 4294967300" change nothing.
 #pragma once
 #include <cstdint>
 
@@ -48,6 +51,7 @@ struct settings_row {
 constexpr int SETTINGS_COUNT = 18;
 constexpr int SETTINGS_KEY_LIMIT = 31;
 constexpr int SETTINGS_LINE_BUFFER = 256;   // longer lines are read in pieces
+constexpr int SETTINGS_PATH_LIMIT = 1024;   // a longer file name is not written
 extern const settings_row settings[SETTINGS_COUNT];
 
 constexpr const char *SETTINGS_FILE_NAME = "zelk.ini";
@@ -58,8 +62,10 @@ constexpr const char *SETTINGS_HEADER =
 // 0 when the file cannot be opened (nothing changes), else 1 after reading it
 // all, whether or not any line matched.
 int settings_load(const char *path, const settings_row *table, int count);
-// 0 when the file cannot be created or was not written and closed cleanly,
-// else 1. Callers ignore the result: a failed rewrite keeps the values in memory.
+// Rewrites the file atomically (temporary file beside it, flushed to disk,
+// renamed over it): 0 when that failed at any step, and the old file is then
+// untouched, else 1. Callers ignore the result: a failed rewrite keeps the
+// values in memory.
 int settings_save(const char *path, const char *header, const settings_row *table, int count);
 // Puts every variable of the table back to its built-in default.
 void settings_restore_defaults(const settings_row *table, int count);

@@ -66,6 +66,9 @@ TEST_F(CommandLine, UsageErrors)
         {"a.32x", "b.32x"},        // two operands
         {"-p", "x:A", "a.32x"},    // frame number does not scan
         {"-p", ":A", "a.32x"},
+        {"-p", "4294967301:A", "a.32x"},   // a frame too large for an int is no frame
+        {"-p", "-2147483649", "a.32x"},
+        {"-d", "4294967301", "a.32x"},     // nor is such a frame count
         too_many,                  // the 257th -p
     };
     for (const auto &args : cases) {
@@ -203,3 +206,29 @@ TEST_F(CommandLine, RecordFileThatCannotBeCreated)
 }
 
 } // namespace
+
+// With no display SDL falls back to a driver that shows no window; play mode
+// would then run unseen until killed. Unless SDL_VIDEODRIVER asked for such a
+// driver, play mode ends at once with one line; check mode runs as before.
+TEST_F(CommandLine, PlayModeWithoutADisplayIsAStartUpFailure)
+{
+    write_supported("game.32x");
+    // No SDL_VIDEODRIVER and a display that does not exist; a runtime folder
+    // keeps the Wayland client library from adding its own complaint.
+    const std::vector<std::string> no_display = {"SDL_VIDEODRIVER", "DISPLAY=:9999",
+                                                 "XDG_RUNTIME_DIR=" + folder};
+    program_run_t play = program_run_with(zelk, {"game.32x"}, folder, no_display, 20);
+    EXPECT_EQ(play.signal, 0) << "play mode kept running without a window";
+    EXPECT_EQ(play.status, 1);
+    EXPECT_EQ(play.err, "no display: SDL fell back to its offscreen video driver, which shows no window "
+                        "(check DISPLAY or WAYLAND_DISPLAY)\n");
+    program_run_t check = program_run_with(zelk, {"-d", "0", "game.32x"}, folder, no_display, 20);
+    EXPECT_EQ(check.status, 0) << check.err;
+    // Asked for by name (in any case, in a list), the driver is used.
+    for (const char *asked : {"SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=x11,OFFSCREEN"}) {
+        program_run_t run = program_run_with(zelk, {"-o", "/no/such/folder/record.txt", "game.32x"}, folder,
+                                             {asked, "DISPLAY=:9999", "XDG_RUNTIME_DIR=" + folder}, 20);
+        EXPECT_EQ(run.status, 1) << asked;
+        EXPECT_NE(run.err.find("/no/such/folder/record.txt"), std::string::npos) << asked << ": " << run.err;
+    }
+}

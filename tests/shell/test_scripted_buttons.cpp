@@ -56,6 +56,37 @@ TEST(CommandLineValues, Defaults)
     EXPECT_EQ(cmd.rom_path, nullptr);
 }
 
+// Frame numbers are read whole: the largest and smallest ints are frames,
+// anything beyond is a usage error rather than a wrapped frame.
+TEST(CommandLineValues, FrameNumbersAreReadWhole)
+{
+    static cmdline_t cmd;
+    ASSERT_EQ(read_line({"-p", "2147483647:A", "-p", "-2147483648", "-p", " +5:B"}, &cmd), CMDLINE_GO);
+    ASSERT_EQ(cmd.scripted_count, 3);
+    EXPECT_EQ(cmd.scripted_frames[0], 2147483647);
+    EXPECT_EQ(cmd.scripted_buttons[0], CORE_BUTTON_A);
+    EXPECT_EQ(cmd.scripted_frames[1], -2147483647 - 1);
+    EXPECT_EQ(cmd.scripted_frames[2], 5);
+    EXPECT_EQ(cmd.scripted_buttons[2], CORE_BUTTON_B);
+    const char *bad[] = {"4294967301:A", "2147483648", "-2147483649:S", "99999999999999999999999"};
+    for (const char *p : bad) {
+        SCOPED_TRACE(p);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_line({"-p", p}, &cmd), CMDLINE_USAGE);
+        testing::internal::GetCapturedStderr();
+    }
+    // -d, -t and -r: atoi's reading, but no wrapped number.
+    ASSERT_EQ(read_line({"-d", "x", "-t", "-7", "-r", "2147483647"}, &cmd), CMDLINE_GO);
+    EXPECT_EQ(cmd.check_frames, 0);
+    EXPECT_EQ(cmd.check_t, -7);
+    EXPECT_EQ(cmd.check_r, 2147483647);
+    for (const char *option : {"-d", "-t", "-r"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_line({option, "4294967301"}, &cmd), CMDLINE_USAGE) << option;
+        testing::internal::GetCapturedStderr();
+    }
+}
+
 TEST(CommandLineValues, LettersBeyondFifteenAreNotRead)
 {
     // "%15s" takes the first fifteen characters; the Q after them is never seen.

@@ -5,8 +5,14 @@
 #include "tests/shell/program_run.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +95,18 @@ TEST_F(Settings, LoaderRules)
         {std::string(255, ' ') + "view = 2\n", &view, 2},
         {";" + std::string(254, 'a') + "msaa = 0\n", &msaa, 0},
         {"", &view, 0},
+        // Numbers are read whole: one too large for an int is skipped, never wrapped.
+        {"widescreen = 4294967298\n", &widescreen, 1},
+        {"view = -4294967294\n", &view, 0},
+        {"smooth = 2147483648\n", &smooth, 1},
+        {"smooth = 99999999999999999999999999999999999999999\n", &smooth, 1},
+        {"smooth = -2147483649\n", &smooth, 1},
+        {"smooth = 00000000000000000000000000000000000000003\n", &smooth, 3},
+        {"far_tiles = 2147483647\n", &far_tiles, 12},   // fits, but 32 or more
+        // A UTF-8 byte-order mark (Windows editors write one) before the first line.
+        {"\xEF\xBB\xBFview = 2\nmsaa = 0\n", &view, 2},
+        {"\xEF\xBB\xBFview = 2\n\xEF\xBB\xBFmsaa = 0\n", &msaa, 1},   // only at the start
+        {"\xEF\xBBview = 2\n", &view, 0},                              // a cut mark is no mark
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.text);
@@ -135,6 +153,92 @@ TEST_F(Settings, RoundTripOfEveryRow)
     EXPECT_EQ(load(), 1);
     for (int i = 0; i < SETTINGS_COUNT; i++)
         EXPECT_EQ(*settings[i].variable, values[i]) << settings[i].key;
+}
+
+// A named pipe called "zelk.ini" is no settings file: reading it would wait
+// for a writer for ever. It is treated as a file that cannot be read, and a
+// rewrite leaves it alone; so is a folder of that name.
+TEST_F(Settings, NamedPipeOrFolderIsUnreadableAndNotReplaced)
+{
+    ASSERT_EQ(mkfifo(ini.c_str(), 0644), 0);
+    // In a child with an alarm, so that a reader that waits fails the test
+    // instead of hanging it: the child's status is load's and save's results.
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        far_tiles = 3;
+        const int loaded = load();
+        const int saved = save();
+        _exit(loaded * 10 + saved + (far_tiles == 3 ? 0 : 100));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the settings store waited on a named pipe";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    struct stat st;
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(unlink(ini.c_str()), 0);
+    ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
+    EXPECT_EQ(load(), 0);
+    EXPECT_EQ(save(), 0);
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    rmdir(ini.c_str());
+}
+
+// The rewrite goes through a temporary file beside the old one and a rename:
+// a write that fails part-way (the file size limit stands in for a full disk)
+// leaves the old file whole and nothing else in the folder.
+TEST_F(Settings, FailedRewriteKeepsTheOldFileWhole)
+{
+    write("msaa = 0\n");
+    const std::string before = file_text(ini);
+    msaa = 1;
+    struct rlimit old_limit, small;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    small = old_limit;
+    small.rlim_cur = 300;   // less than the header and the first rows
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int saved = save();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(file_text(ini), before);
+    int entries = 0;
+    DIR *d = opendir(folder.c_str());
+    ASSERT_TRUE(d);
+    while (dirent *e = readdir(d))
+        entries += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(entries, 1);
+    // Without the limit the same rewrite replaces it, with the usual file mode.
+    mode_t mask = umask(022);
+    EXPECT_EQ(save(), 1);
+    umask(mask);
+    EXPECT_EQ(file_text(ini), DEFAULT_FILE);
+    struct stat st;
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// A settings file reached through a symbolic link stays a link: the file it
+// names is the one rewritten.
+TEST_F(Settings, RewriteThroughALinkKeepsTheLink)
+{
+    const std::string real = folder + "/real.ini";
+    ASSERT_TRUE(file_write(real, "msaa = 0\n"));
+    ASSERT_EQ(symlink(real.c_str(), ini.c_str()), 0);
+    EXPECT_EQ(load(), 1);
+    EXPECT_EQ(msaa, 0);
+    msaa = 1;
+    EXPECT_EQ(save(), 1);
+    struct stat st;
+    ASSERT_EQ(lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(file_text(real), DEFAULT_FILE);
 }
 
 TEST_F(Settings, WriteFailures)
