@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 SDL_Window *main_window = nullptr;
 int under_gamescope = 0;
@@ -20,6 +21,44 @@ static constexpr int GL_MAJOR = 3, GL_MINOR = 3;
 int gamescope_present(void)
 {
     return getenv(GAMESCOPE_VARIABLE) != nullptr;
+}
+
+// SDL's drivers that show no window. With no usable display SDL falls back to
+// one of them by itself, and play mode would then run invisibly.
+static constexpr const char *HEADLESS_DRIVERS[] = {"offscreen", "dummy"};
+static constexpr const char *VIDEO_DRIVER_VARIABLE = "SDL_VIDEODRIVER";
+
+// 1 when the SDL_VIDEODRIVER list (comma-separated) names the driver.
+static int driver_asked_for(const char *driver)
+{
+    const char *asked = getenv(VIDEO_DRIVER_VARIABLE);
+    if (!asked)
+        return 0;
+    const size_t n = strlen(driver);
+    for (const char *p = asked; *p;) {
+        const char *comma = strchr(p, ',');
+        const size_t len = comma ? (size_t)(comma - p) : strlen(p);
+        if (len == n && SDL_strncasecmp(p, driver, n) == 0)
+            return 1;
+        p += len + (comma ? 1 : 0);
+    }
+    return 0;
+}
+
+int video_driver_shows_window(void)
+{
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver)
+        return 1;
+    for (const char *headless : HEADLESS_DRIVERS)
+        if (SDL_strcasecmp(driver, headless) == 0 && !driver_asked_for(driver)) {
+            fprintf(stderr,
+                    "no display: SDL fell back to its %s video driver, which shows no window "
+                    "(check DISPLAY or WAYLAND_DISPLAY)\n",
+                    driver);
+            return 0;
+        }
+    return 1;
 }
 
 int window_width_for(int height, int columns)

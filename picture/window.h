@@ -23,6 +23,11 @@ extern int under_gamescope;
 
 // 1 when the environment names a gamescope display.
 int gamescope_present(void);
+// Play mode's check after SDL_Init: 0 after one line on standard error when
+// SDL runs a video driver that shows no window ("offscreen", "dummy") that
+// SDL_VIDEODRIVER did not ask for (SDL falls back to one when no display can
+// be reached), else 1.
+int video_driver_shows_window(void);
 // Window width for a height and a picture width in console columns.
 int window_width_for(int height, int columns);
 // The initial width for a `widescreen` setting (area aspect 16/9).

@@ -120,14 +120,17 @@ static void start_hints(void)
     SDL_SetHint("SDL_WINDOWS_DPI_SCALING", "1");
 }
 
-// Step 7: check mode needs neither sound nor controllers.
+// Step 7: check mode needs neither sound nor controllers. Play mode needs a
+// window someone can see: a driver without one is a start-up failure unless
+// SDL_VIDEODRIVER asked for it.
 static int start_sdl(void)
 {
     Uint32 systems = check_mode() ? SDL_INIT_VIDEO : SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
-    if (SDL_Init(systems) == 0)
-        return 1;
-    fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-    return 0;
+    if (SDL_Init(systems) != 0) {
+        fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        return 0;
+    }
+    return check_mode() || video_driver_shows_window();
 }
 
 // Step 8 (the window is hidden in check mode), and the start of step 9: under

@@ -29,7 +29,7 @@ std::string program_copy_into(const std::string &folder)
 // In the child: the folder, the captured streams, a headless environment.
 [[noreturn]] static void exec_child(const std::string &program, const std::vector<std::string> &args,
                                     const std::string &folder, const std::string &out_path,
-                                    const std::string &err_path)
+                                    const std::string &err_path, const std::vector<std::string> &environment)
 {
     if (chdir(folder.c_str()) != 0)
         _exit(126);
@@ -43,6 +43,13 @@ std::string program_copy_into(const std::string &folder)
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const std::string &change : environment) {
+        const size_t equals = change.find('=');
+        if (equals == std::string::npos)
+            unsetenv(change.c_str());
+        else
+            setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
+    }
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(program.c_str()));
     for (const std::string &a : args)
@@ -55,13 +62,20 @@ std::string program_copy_into(const std::string &folder)
 program_run_t program_run(const std::string &program, const std::vector<std::string> &args,
                           const std::string &folder, int timeout_seconds)
 {
+    return program_run_with(program, args, folder, {}, timeout_seconds);
+}
+
+program_run_t program_run_with(const std::string &program, const std::vector<std::string> &args,
+                               const std::string &folder, const std::vector<std::string> &environment,
+                               int timeout_seconds)
+{
     program_run_t run = {-1, 0, "", ""};
     std::string capture = temp_folder_make();
     std::string out_path = capture + "/out", err_path = capture + "/err";
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0)
-        exec_child(program, args, folder, out_path, err_path);
+        exec_child(program, args, folder, out_path, err_path, environment);
     int wstatus = 0;
     const int poll_ms = 10;
     for (int waited = 0;; waited += poll_ms) {

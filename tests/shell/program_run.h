@@ -28,6 +28,11 @@ std::string program_copy_into(const std::string &folder);
 // ended after timeout_seconds is killed and reported with that signal.
 program_run_t program_run(const std::string &program, const std::vector<std::string> &args,
                           const std::string &folder, int timeout_seconds = 60);
+// The same with changes to the headless environment, applied after it:
+// "NAME=value" sets a variable, "NAME" alone removes it.
+program_run_t program_run_with(const std::string &program, const std::vector<std::string> &args,
+                               const std::string &folder, const std::vector<std::string> &environment,
+                               int timeout_seconds = 60);
 
 // A test with its own folder holding its own copy of the program, removed
 // afterwards, so that whatever a run writes beside the program stays there.
