@@ -406,9 +406,10 @@ TEST_F(StateFileTest, DamagedGzipStateFailsAsAReadErrorAndChangesNothing)
         EXPECT_EQ(load_bytes(damaged[i].bytes, &messages, "damaged.gz"), 0) << damaged[i].what << " " << i;
         // A flipped bit may give data the chunk reader refuses first; the
         // trailer's damage can only be the read error.
-        if (i < 3)
+        if (i < 3) {
             EXPECT_NE(messages.find("areaRead: premature EOF"), std::string::npos) << damaged[i].what << ": "
                                                                                     << messages;
+        }
         expect_machine_holds(0x66);
     }
     // The undamaged file still loads.
