@@ -27,6 +27,8 @@
 #pragma once
 #include <SDL_opengl.h>
 
+#include "renderer/hle_triangles.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -86,19 +88,9 @@ extern int msaa_w, msaa_h;
 extern const GLenum HLE_OUTPUTS[2];
 
 // --- Vertex arrays --------------------------------------------------------------
-// One vertex of the HLE triangle stream. Position in console pixels from the
-// top-left of the 4:3 picture; index is the 32X palette index; dithered 0 or 1;
-// depth in world units (0 or less: no depth).
-struct hle_vertex_t {
-    float x, y;
-    uint32_t index;
-    uint32_t dithered;
-    float depth;
-};
-static_assert(sizeof(hle_vertex_t) == 20, "the HLE vertex is a 20-byte record");
-static_assert(offsetof(hle_vertex_t, index) == 8 && offsetof(hle_vertex_t, dithered) == 12 &&
-                  offsetof(hle_vertex_t, depth) == 16,
-              "attribute offsets of hle_vao");
+// One vertex of the HLE triangle stream is hle_vertex_t of the triangulation
+// (renderer/hle_triangles.h): position in console pixels from the top-left of
+// the 4:3 picture, 32X palette index, dithered 0 or 1, depth in world units.
 enum : GLuint { HLE_ATTR_POSITION = 0, HLE_ATTR_INDEX = 1, HLE_ATTR_DITHERED = 2, HLE_ATTR_DEPTH = 3 };
 
 extern GLuint hle_vao, hle_vertex_buffer;

@@ -1,0 +1,278 @@
+// Triangulation of scene pictures as data: corner placement in both vertex
+// modes, the seam-closing expansion (mitred and bevelled corners, either
+// winding, any rotation), the fan split, the drawn_with skips and the HUD's
+// move to the sides of a wide picture.
+#include "renderer/hle_triangles.h"
+#include "renderer/picture_facts.h"
+#include "renderer/widescreen.h"
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Settings the triangulation reads, put back after each test.
+class HleTriangles : public testing::Test {
+protected:
+    int saved_exact = exact_vertices, saved_smooth = smooth, saved_widescreen = widescreen;
+    int saved_moving = moving_hud;
+    double saved_aspect = area_aspect;
+    hle_picture_t *picture = nullptr;
+    void SetUp() override
+    {
+        static hle_picture_t storage;
+        picture = &storage;
+        memset(picture, 0, sizeof *picture);
+        picture->first_line = 16;
+        picture->last_line = 207;
+        picture->hud_from = HLE_MAX_POLYGONS;
+        exact_vertices = 0;
+        smooth = 0;
+        widescreen = WIDESCREEN_OFF;
+        moving_hud = 0;
+    }
+    void TearDown() override
+    {
+        exact_vertices = saved_exact;
+        smooth = saved_smooth;
+        widescreen = saved_widescreen;
+        moving_hud = saved_moving;
+        area_aspect = saved_aspect;
+    }
+    // A polygon from exact corners (x right, y up from the picture centre);
+    // the rounded corners are the exact ones truncated.
+    hle_polygon_t &add(const std::vector<std::pair<double, double>> &corners, uint16_t colour = 0x4100)
+    {
+        hle_polygon_t &p = picture->polygons[picture->polygon_count++];
+        p.colour = colour;
+        p.corners = static_cast<int32_t>(corners.size());
+        for (size_t j = 0; j < corners.size() && j < HLE_MAX_CORNERS; j++) {
+            p.fx[j] = static_cast<float>(corners[j].first);
+            p.fy[j] = static_cast<float>(corners[j].second);
+            p.x[j] = static_cast<int16_t>(corners[j].first);
+            p.y[j] = static_cast<int16_t>(corners[j].second);
+            p.depth[j] = 100.0f + static_cast<float>(j);
+        }
+        return p;
+    }
+};
+
+// The distinct outline of one polygon's fan: vertex 0, then the second vertex
+// of every triangle, then the last triangle's third vertex.
+std::vector<hle_vertex_t> outline(int first, int count)
+{
+    std::vector<hle_vertex_t> v;
+    if (count < 3)
+        return v;
+    v.push_back(hle_vertices[first]);
+    for (int t = 0; t < count / 3; t++)
+        v.push_back(hle_vertices[first + 3 * t + 1]);
+    v.push_back(hle_vertices[first + count - 1]);
+    return v;
+}
+
+TEST_F(HleTriangles, CornersLandOnPixelCentresOrExactPositions)
+{
+    add({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    ASSERT_EQ(hle_triangles(picture, 0.0f), 6);
+    EXPECT_FLOAT_EQ(hle_vertices[0].x, 160.5f);
+    EXPECT_FLOAT_EQ(hle_vertices[0].y, 112.5f);
+    EXPECT_FLOAT_EQ(hle_vertices[2].x, 170.5f);
+    EXPECT_FLOAT_EQ(hle_vertices[2].y, 102.5f);
+    exact_vertices = 1;
+    ASSERT_EQ(hle_triangles(picture, 0.0f), 6);
+    EXPECT_FLOAT_EQ(hle_vertices[0].x, 160.0f);
+    EXPECT_FLOAT_EQ(hle_vertices[0].y, 113.0f);
+    EXPECT_FLOAT_EQ(hle_vertices[2].x, 170.0f);
+    EXPECT_FLOAT_EQ(hle_vertices[2].y, 103.0f);
+    // Smooth motion draws exact corners too.
+    exact_vertices = 0;
+    smooth = 1;
+    ASSERT_EQ(hle_triangles(picture, 0.0f), 6);
+    EXPECT_FLOAT_EQ(hle_vertices[0].y, 113.0f);
+}
+
+TEST_F(HleTriangles, FanAroundTheFirstCornerWithColourAndDepth)
+{
+    add({{-10, 5}, {10, 5}, {10, -5}, {-10, -5}}, 0x7F02);
+    ASSERT_EQ(hle_triangles(picture, 0.0f), 6);
+    const float want_x[6] = {150.5f, 170.5f, 170.5f, 150.5f, 170.5f, 150.5f};
+    const float want_y[6] = {107.5f, 107.5f, 117.5f, 107.5f, 117.5f, 117.5f};
+    const float want_depth[6] = {100, 101, 102, 100, 102, 103};
+    for (int i = 0; i < 6; i++) {
+        EXPECT_FLOAT_EQ(hle_vertices[i].x, want_x[i]) << i;
+        EXPECT_FLOAT_EQ(hle_vertices[i].y, want_y[i]) << i;
+        EXPECT_FLOAT_EQ(hle_vertices[i].depth, want_depth[i]) << i;
+        EXPECT_EQ(hle_vertices[i].index, 0x7Fu) << i;
+        EXPECT_EQ(hle_vertices[i].dithered, 1u) << i;
+    }
+}
+
+TEST_F(HleTriangles, TooFewCornersYieldNothing)
+{
+    for (int corners = 0; corners < 3; corners++) {
+        picture->polygon_count = 0;
+        hle_polygon_t &p = add({{0, 0}, {10, 0}, {10, 10}});
+        p.corners = corners;
+        for (int exact = 0; exact < 2; exact++) {
+            exact_vertices = exact;
+            EXPECT_EQ(hle_triangles(picture, 0.375f), 0) << corners << " corners, exact " << exact;
+        }
+    }
+    EXPECT_EQ(hle_triangles(nullptr, 0.375f), 0);
+}
+
+// Signed distance of point (x, y) from the line through a and b.
+double line_distance(double ax, double ay, double bx, double by, double x, double y)
+{
+    double dx = bx - ax, dy = by - ay;
+    return (dx * (y - ay) - dy * (x - ax)) / std::sqrt(dx * dx + dy * dy);
+}
+
+TEST_F(HleTriangles, SquaresGrowByTheExpansionOnEverySide)
+{
+    exact_vertices = 1;
+    struct square_case {
+        double cx, cy, half, angle_degrees;
+        bool reversed;
+        float expand;
+    };
+    const square_case cases[] = {
+        {0, 0, 10, 0, false, 0.375f},  {-37.25, 12.5, 6.5, 30, false, 0.375f},
+        {50, -40, 3, 67, true, 0.1875f}, {-100.75, 80.5, 20, 135, true, 0.25f},
+    };
+    for (const square_case &c : cases) {
+        picture->polygon_count = 0;
+        std::vector<std::pair<double, double>> corners;
+        for (int k = 0; k < 4; k++) {
+            double a = (c.angle_degrees + 45 + 90 * (c.reversed ? -k : k)) * M_PI / 180;
+            double r = c.half * std::sqrt(2.0);
+            corners.push_back({c.cx + r * std::cos(a), c.cy + r * std::sin(a)});
+        }
+        add(corners);
+        ASSERT_EQ(hle_triangles(picture, c.expand), 6) << "one vertex per corner";
+        std::vector<hle_vertex_t> grown = outline(0, 6);
+        ASSERT_EQ(grown.size(), 4u);
+        // Each grown corner lies expand outside both edges that meet there.
+        for (int k = 0; k < 4; k++) {
+            const auto &a = corners[k];
+            const auto &b = corners[(k + 1) % 4];
+            double ax = a.first + 160, ay = 113 - a.second, bx = b.first + 160, by = 113 - b.second;
+            double cx = c.cx + 160, cy = 113 - c.cy;
+            double inside = line_distance(ax, ay, bx, by, cx, cy);
+            for (int j : {k, (k + 1) % 4}) {
+                double d = line_distance(ax, ay, bx, by, grown[j].x, grown[j].y);
+                // Outside means the opposite side from the centre.
+                EXPECT_NEAR(-d * (inside > 0 ? 1 : -1), c.expand, 2e-4)
+                    << "case " << c.cx << " corner " << j << " edge " << k;
+            }
+        }
+    }
+}
+
+TEST_F(HleTriangles, SharpCornersAreBevelled)
+{
+    exact_vertices = 1;
+    // A right isosceles triangle: the right angle at corner 0 is mitred, the
+    // two 45-degree corners get two vertices each.
+    add({{0, 0}, {20, 0}, {0, 20}});
+    const float e = 0.375f;
+    ASSERT_EQ(hle_triangles(picture, e), 9);
+    std::vector<hle_vertex_t> v = outline(0, 9);
+    ASSERT_EQ(v.size(), 5u);
+    // Image coordinates: corners (160, 113), (180, 113), (160, 93).
+    EXPECT_NEAR(v[0].x, 160 - e, 1e-5);
+    EXPECT_NEAR(v[0].y, 113 + e, 1e-5);
+    // Corner 1: below its base edge, then out along the hypotenuse's normal.
+    const float h = e / std::sqrt(2.0f);
+    EXPECT_NEAR(v[1].x, 180, 1e-5);
+    EXPECT_NEAR(v[1].y, 113 + e, 1e-5);
+    EXPECT_NEAR(v[2].x, 180 + h, 1e-5);
+    EXPECT_NEAR(v[2].y, 113 - h, 1e-5);
+    // Corner 2: out along the hypotenuse's normal, then left of the side.
+    EXPECT_NEAR(v[3].x, 160 + h, 1e-5);
+    EXPECT_NEAR(v[3].y, 93 - h, 1e-5);
+    EXPECT_NEAR(v[4].x, 160 - e, 1e-5);
+    EXPECT_NEAR(v[4].y, 93, 1e-5);
+    // Depth follows the corner each vertex came from.
+    EXPECT_FLOAT_EQ(v[1].depth, 101);
+    EXPECT_FLOAT_EQ(v[2].depth, 101);
+    EXPECT_FLOAT_EQ(v[3].depth, 102);
+}
+
+TEST_F(HleTriangles, PolygonsWithoutAreaAreNotExpanded)
+{
+    exact_vertices = 1;
+    add({{0, 0}, {10, 10}, {20, 20}});
+    ASSERT_EQ(hle_triangles(picture, 0.375f), 3);
+    EXPECT_FLOAT_EQ(hle_vertices[1].x, 170);
+    EXPECT_FLOAT_EQ(hle_vertices[1].y, 103);
+}
+
+TEST_F(HleTriangles, DrawnWithSkipsPerVertexMode)
+{
+    add({{0, 0}, {10, 0}, {10, 10}}).drawn_with = HLE_DRAWN_BOTH;
+    add({{0, 0}, {10, 0}, {10, 10}}, 0x2200).drawn_with = HLE_DRAWN_SH2_ONLY;
+    add({{0, 0}, {10, 0}, {10, 10}}, 0x3300).drawn_with = HLE_DRAWN_EXACT_ONLY;
+    // Rounded: polygons 0 and 1.
+    ASSERT_EQ(hle_triangles(picture, 0.0f), 6);
+    EXPECT_EQ(hle_vertices[0].index, 0x41u);
+    EXPECT_EQ(hle_vertices[3].index, 0x22u);
+    // Exact: polygons 0 and 2 (right angle mitred, two bevels: 5 vertices each).
+    exact_vertices = 1;
+    ASSERT_EQ(hle_triangles(picture, 0.375f), 18);
+    EXPECT_EQ(hle_vertices[0].index, 0x41u);
+    EXPECT_EQ(hle_vertices[9].index, 0x33u);
+}
+
+TEST_F(HleTriangles, HudPolygonsFollowTheHudToTheSides)
+{
+    widescreen = WIDESCREEN_16_9;   // 58 columns a side
+    add({{0, 0}, {10, 0}, {10, 10}}).hud_anchor = -21;   // 3D polygon: never moves
+    picture->hud_from = 1;
+    const int anchors[] = {-21, -20, 20, 21, -300, 300};
+    const float moved[] = {-58, 0, 0, 58, -58, 58};
+    for (int anchor : anchors)
+        add({{0, 0}, {10, 0}, {10, 10}}).hud_anchor = anchor;
+    for (int exact = 0; exact < 2; exact++) {
+        exact_vertices = exact;
+        const float base = exact ? 160.0f : 160.5f;
+        for (int moving = 0; moving < 2; moving++) {
+            moving_hud = moving;
+            int count = hle_triangles(picture, 0.0f);
+            int per = exact ? 9 : 3;   // expand 0 still bevels the two 45-degree corners
+            ASSERT_EQ(count, 7 * per);
+            EXPECT_FLOAT_EQ(hle_vertices[0].x, base) << "3D polygon";
+            for (int k = 0; k < 6; k++)
+                EXPECT_FLOAT_EQ(hle_vertices[(k + 1) * per].x, base + (moving ? moved[k] : 0))
+                    << "anchor " << anchors[k] << " moving " << moving << " exact " << exact;
+        }
+    }
+}
+
+TEST_F(HleTriangles, ExpansionFollowsTheImageWidth)
+{
+    widescreen = WIDESCREEN_OFF;
+    EXPECT_FLOAT_EQ(hle_expand_for_width(1280), 0.1875f);
+    EXPECT_FLOAT_EQ(hle_expand_for_width(320), 0.375f);
+    EXPECT_FLOAT_EQ(hle_expand_for_width(640), 0.375f);
+    EXPECT_FLOAT_EQ(hle_expand_for_width(960), 0.25f);
+    widescreen = WIDESCREEN_16_9;   // 436 columns
+    EXPECT_FLOAT_EQ(hle_expand_for_width(1744), 0.1875f);
+}
+
+TEST_F(HleTriangles, AFullPictureOfBevelledQuadsFitsTheArray)
+{
+    exact_vertices = 1;
+    // A zigzag turns sharply at all four corners: eight vertices, six
+    // triangles, the most one polygon can yield, for every polygon.
+    for (int i = 0; i < HLE_MAX_POLYGONS; i++)
+        add({{0, 0}, {20, 1}, {1, 2}, {20, 4}});
+    EXPECT_EQ(hle_triangles(picture, 0.375f), HLE_MAX_VERTICES);
+}
+
+} // namespace
