@@ -190,11 +190,35 @@ static void create_framebuffers(void)
     zelk_glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+// A program of the HLE vertex stage and a fragment stage made of parts (the
+// stage's version line or colour functions first, then the console-pixel
+// rules, then its own text).
+static GLuint hle_program(const char *const *fragment_parts, int count)
+{
+    GLuint vertex = compile_shader(GL_VERTEX_SHADER, shader_hle_vert);
+    if (!vertex)
+        return 0;
+    return link_program(vertex, compile_shader_parts(GL_FRAGMENT_SHADER, fragment_parts, count));
+}
+
+static constexpr const char *GLSL_VERSION_LINE = "#version 330 core\n";
+
 // The HLE programs (index, colour and haze, colourize, sky blend) are built
 // here, with their samplers, as their stages join; until then they stay 0 and
 // the passes that use them do not run.
 static int build_hle_programs(void)
 {
+    const char *index_parts[] = {GLSL_VERSION_LINE, shader_hle_pixel_glsl, shader_hle_index_frag};
+    hle_index_program = hle_program(index_parts, 3);
+    const char *colour_parts[] = {shader_colour_glsl, shader_hle_pixel_glsl, shader_hle_colour_frag};
+    hle_colour_program = hle_program(colour_parts, 3);
+    colourize_program = colour_quad_program(shader_colourize_frag);
+    if (!hle_index_program || !hle_colour_program || !colourize_program)
+        return 0;
+    bind_sampler(hle_colour_program, "x32_palette", UNIT_X32_PALETTE);
+    bind_sampler(colourize_program, "hle_indices", UNIT_HLE_INDICES);
+    bind_sampler(colourize_program, "x32_palette", UNIT_X32_PALETTE);
+    set_uv_scale(colourize_program, 1.0f, 1.0f);
     return 1;
 }
 
