@@ -10,10 +10,13 @@
 #include "hle/options.h"
 #include "picture/core_frame.h"
 #include "picture/gl_functions.h"
+#include "picture/gl_objects.h"
 #include "picture/layers.h"
 #include "picture/placement.h"
 #include "picture/window.h"
+#include "renderer/hle_gpu.h"
 #include "renderer/picture_facts.h"
+#include "renderer/scene_choice.h"
 #include "renderer/widescreen.h"
 #include "shell/debug_capture.h"
 #include "shell/menu.h"
@@ -22,6 +25,7 @@
 #include "shell/overlay.h"
 #include "shell/settings.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +34,7 @@ int race_pictures = 0;
 const hle_picture_t *hle_visible = nullptr;
 const hle_picture_t *drawn_hle = nullptr;
 int drawn_3d_w = 0, drawn_3d_h = 0;
+double drawn_sky_offset = 0;
 double title_fps = 0, title_game_fps = 0;
 int new_3d_pictures = 0, new_emulated_frames = 0;
 int debug_info = 0;
@@ -188,8 +193,23 @@ static void set_side_reach(int added)
     hle_set_side_reach(reach);
 }
 
+// Until the composite lands: the drawn 3D laid over the core's frame in the
+// composite's rectangle, premultiplied, with blit_program reading unit 6.
+static void draw_3d_preview(picture_rect_t rect)
+{
+    glViewport(rect.x, rect.y, rect.w, rect.h);
+    GLint tex = zelk_glGetUniformLocation(blit_program, "tex");
+    zelk_glUniform1i(tex, UNIT_HLE_COLOUR);
+    zelk_glUniform2f(zelk_glGetUniformLocation(blit_program, "uv_scale"), 1.0f, 1.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_BLEND);
+    zelk_glUniform1i(tex, UNIT_CORE_FRAME);
+}
+
 // Until the composite lands, views 0 and 2 show the core's frame in the
-// composite's rectangle.
+// composite's rectangle, with the drawn 3D over it.
 static void draw_picture(const placement_t &place, int dw, int dh)
 {
     glViewport(0, 0, dw, dh);
@@ -202,6 +222,54 @@ static void draw_picture(const placement_t &place, int dw, int dh)
     if (view == VIEW_SIDE_BY_SIDE)
         draw_core_frame(place.core_frame);
     draw_core_frame(place.composite);
+    if (drawn_hle)
+        draw_3d_preview(place.composite);
+}
+
+// Counts a drawn 3D picture for the title's game rate: a new race picture
+// (smooth 0), every drawn picture (smooth 1), or each new multiple of the
+// in-between picture interval (smooth 2 to 4).
+static void count_3d_picture(double fraction)
+{
+    static double last = -1;
+    double value = 0;
+    if (smooth == 0) {
+        value = race_pictures;
+    } else {
+        double step = hle_smooth_step(smooth);
+        if (step <= 0) {
+            new_3d_pictures++;
+            return;
+        }
+        value = std::floor((fraction + emulated_frames) / step + 1e-9);
+    }
+    if (value == last)
+        return;
+    last = value;
+    new_3d_pictures++;
+}
+
+// The race's 3D of this refresh: the scene to draw, drawn at the size the
+// resolution setting asks for; nothing with the hle setting off or the core's
+// frame on view.
+static void draw_3d(const placement_t &place)
+{
+    drawn_hle = nullptr;
+    drawn_3d_w = 0;
+    drawn_3d_h = 0;
+    drawn_sky_offset = 0;
+    if (hle_on == 0 || view == VIEW_CORE_FRAME)
+        return;
+    drawn_hle = hle_to_draw(display_fraction, &drawn_sky_offset);
+    if (!drawn_hle)
+        return;
+    if (!menu_is_open())
+        count_3d_picture(display_fraction);
+    int w = 0, h = 0;
+    hle_drawing_size(resolution, place.composite.w, place.composite.h, &w, &h);
+    hle_draw_colour(drawn_hle, w, h, msaa);
+    drawn_3d_w = w;
+    drawn_3d_h = h;
 }
 
 static void place_and_draw(SDL_Window *window)
@@ -212,11 +280,7 @@ static void place_and_draw(SDL_Window *window)
     placement_t place = place_picture(dw, dh, view, widescreen, core_visible_lines);
     area_aspect = place.area_aspect;
     set_side_reach(place.added_columns);
-    // The race's 3D (hle_to_draw, count_3d_picture, hle_draw_colour) joins
-    // here when hle_on is 1 and view is not 1.
-    drawn_hle = nullptr;
-    drawn_3d_w = 0;
-    drawn_3d_h = 0;
+    draw_3d(place);
     draw_picture(place, dw, dh);
 }
 

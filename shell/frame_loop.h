@@ -33,6 +33,9 @@ extern const hle_picture_t *hle_visible;
 // drawn at (0 x 0 when none). Set by the loop at each refresh.
 extern const hle_picture_t *drawn_hle;
 extern int drawn_3d_w, drawn_3d_h;
+// The sky offset the scene choice gave with drawn_hle (0 when none). Set by
+// the loop at each refresh; the composite reads it.
+extern double drawn_sky_offset;
 // scenes_seen and sky_scrolls (the scene count at its last change and the
 // plane-B scroll of each of the last four scenes) are kept by run_frame in
 // renderer/picture_facts.h, where the scene choice reads them.
