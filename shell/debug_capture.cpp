@@ -2,6 +2,7 @@
 // files are in debug_report).
 #include "shell/debug_capture.h"
 
+#include "check/hle_dumps.h"
 #include "check/ppm_file.h"
 #include "core/core.h"
 #include "picture/core_frame.h"
@@ -168,11 +169,22 @@ static void write_pace_file(const char *folder)
     }
 }
 
-// The geometry of the drawn and the shown scene (write_triangles and
-// write_polygons of the check module) join here.
+static void write_polygons_file(const char *folder, const char *name, const hle_picture_t *picture)
+{
+    char path[DEBUG_FILE_PATH_LIMIT];
+    if (folder && snprintf(path, sizeof path, "%s/%s", folder, name) < DEBUG_FILE_PATH_LIMIT)
+        write_polygons(path, picture);
+}
+
+// The polygon lists of the scene drawn at this refresh and of the scene on
+// screen; the triangle lists (write_triangles) join here with the GPU
+// triangles.
 static void write_geometry(const char *folder)
 {
-    (void)folder;
+    if (drawn_hle && drawn_3d_w > 0 && drawn_3d_h > 0)
+        write_polygons_file(folder, "polygons.txt", drawn_hle);
+    if (hle_visible)
+        write_polygons_file(folder, "polygons_tick.txt", hle_visible);
 }
 
 void write_debug_info(SDL_Window *window)
