@@ -40,14 +40,13 @@ static int folder_exists(const char *path)
     return path[0] && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int debug_make_folder(long frames, char *path)
+int debug_make_folder(long frames, char *path, char *name)
 {
-    char name[DEBUG_FOLDER_NAME_LIMIT];
     for (int suffix = 1; suffix <= DEBUG_FOLDER_TRIES; suffix++) {
         if (suffix == 1)
-            snprintf(name, sizeof name, "zelk-debug-%06ld", frames);
+            snprintf(name, DEBUG_FOLDER_NAME_LIMIT, "zelk-debug-%06ld", frames);
         else
-            snprintf(name, sizeof name, "zelk-debug-%06ld-%d", frames, suffix);
+            snprintf(name, DEBUG_FOLDER_NAME_LIMIT, "zelk-debug-%06ld-%d", frames, suffix);
         snprintf(path, DEBUG_FOLDER_PATH_LIMIT, "%s", data_path(name));
         // A path too long for the program's buffers comes back empty; it
         // must not become a file at the root of the file system.
@@ -190,7 +189,8 @@ static void write_geometry(const char *folder)
 void write_debug_info(SDL_Window *window)
 {
     static char folder[DEBUG_FOLDER_PATH_LIMIT];
-    int made = debug_make_folder(emulated_frames, folder);
+    char name[DEBUG_FOLDER_NAME_LIMIT];
+    int made = debug_make_folder(emulated_frames, folder, name);
     const char *target = made || folder_exists(folder) ? folder : nullptr;
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
@@ -201,7 +201,7 @@ void write_debug_info(SDL_Window *window)
     if (drawn_hle && drawn_3d_w > 0 && drawn_3d_h > 0)
         write_hle_colour(target);
     write_geometry(target);
-    printf("debug info written to %s\n", folder);
+    printf("debug info written to %s\n", folder[0] ? folder : name);
     fflush(stdout);
     set_notice(NOTICE_SAVED);
     debug_capture_requested = false;

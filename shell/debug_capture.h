@@ -32,11 +32,13 @@ constexpr float DEBUG_HLE_GAMMA = 0.45454544f;   // 1 / 2.2 in single precision
 // cleared by write_debug_info.
 extern bool debug_capture_requested;
 
-// Makes the capture folder for frame count frames into path (at least
-// DEBUG_FOLDER_PATH_LIMIT bytes) by the naming rule above; returns the
-// suffix used (1 for the plain name), or 0 when none could be created (path
-// then holds the last name tried).
-int debug_make_folder(long frames, char *path);
+// Makes the capture folder for frame count frames by the naming rule above:
+// its path into path (DEBUG_FOLDER_PATH_LIMIT bytes; empty when the program's
+// folder and the name do not fit the program's path buffer) and its name into
+// name (DEBUG_FOLDER_NAME_LIMIT bytes). Returns the suffix used (1 for the
+// plain name), or 0 when none could be created (both then hold the last name
+// tried).
+int debug_make_folder(long frames, char *path, char *name);
 // The whole capture for the window's current refresh; clears the request.
 void write_debug_info(SDL_Window *window);
 

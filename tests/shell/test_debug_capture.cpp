@@ -1,0 +1,266 @@
+// The debug capture and the picture overlays end to end: the built program
+// with -g on a synthetic cartridge in a real window under its own X server,
+// G and Esc pressed with xdotool, the window photographed with import. The
+// stand-in machine draws no race for this cartridge, so no 3D is drawn and the
+// picture is black: whatever is not black is the notice or the menu.
+#include "shell/program_run.h"
+#include "shell/x_session.h"
+#include "support/rom_image.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+static constexpr uint32_t ROM_SIZE = 0x10000;
+static constexpr const char *CAPTURED = "debug info written to ";
+
+static std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+static std::set<std::string> files_in(const std::string &folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(folder, ec))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The folders named by the "debug info written to" lines, in order.
+static std::vector<std::string> captured_folders(const std::string &out)
+{
+    std::vector<std::string> folders;
+    for (const std::string &line : lines_of(out))
+        if (line.rfind(CAPTURED, 0) == 0)
+            folders.push_back(line.substr(strlen(CAPTURED)));
+    return folders;
+}
+
+static bool is_rgb(const uint8_t *p, int r, int g, int b)
+{
+    return std::abs(p[0] - r) <= 1 && std::abs(p[1] - g) <= 1 && std::abs(p[2] - b) <= 1;
+}
+
+static int lit_pixels(const ppm_t &p)
+{
+    int lit = 0;
+    for (size_t i = 0; i < p.rgb.size(); i += 3)
+        lit += p.rgb[i] || p.rgb[i + 1] || p.rgb[i + 2];
+    return lit;
+}
+
+struct DebugCapture : ::testing::Test {
+    std::string folder;
+    void SetUp() override
+    {
+        if (!x_session_tools_present())
+            GTEST_SKIP() << "xvfb-run, xdotool or import missing";
+        folder = temp_folder_make();
+        ASSERT_FALSE(folder.empty());
+    }
+    void TearDown() override
+    {
+        if (!folder.empty())
+            temp_folder_remove(folder);
+    }
+    // The program and the cartridge in dir (made when missing).
+    void install(const std::string &dir)
+    {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        ASSERT_FALSE(program_copy_into(dir).empty());
+        ASSERT_TRUE(rom_image_write_supported((dir + "/game.32x").c_str(), ROM_SIZE));
+    }
+};
+
+TEST_F(DebugCapture, FoldersFilesNoticeAndMenu)
+{
+    install(folder);
+    // HOME is a folder that an SDL_ variable's value names twice.
+    std::string home = folder + "/home";
+    std::string script = "export HOME=" + home + " SDL_ZELK_PROBE=" + home + "/a:" + home + "\n" +
+                         x_session_start("./zelk -g game.32x") +
+                         "sleep 1\n"
+                         "xdotool key --window $id g\n"
+                         "sleep 0.4\n"
+                         "import -depth 8 -window $id notice.ppm\n"
+                         "sleep 1.4\n"
+                         "import -depth 8 -window $id after.ppm\n"
+                         "xdotool key --window $id Escape\n"
+                         "sleep 0.3\n"
+                         "xdotool key --window $id g\n"
+                         "sleep 0.3\n"
+                         "xdotool key --window $id g\n"
+                         "sleep 0.3\n"
+                         "import -depth 8 -window $id menu.ppm\n"
+                         "xdotool key --window $id Escape\n"
+                         "sleep 0.3\n" +
+                         x_session_stop();
+    ASSERT_EQ(x_session_run(folder, script), 0);
+    EXPECT_EQ(file_text(folder + "/status.txt"), "0\n") << file_text(folder + "/err.txt");
+    std::string out = file_text(folder + "/out.txt");
+    std::vector<std::string> captures = captured_folders(out);
+    ASSERT_EQ(captures.size(), 3u) << out;
+
+    // Names: the frame count, then the same count twice while the menu
+    // holds the frames: the second gets "-2".
+    long first = -1, second = -1;
+    ASSERT_EQ(sscanf(captures[0].c_str(), (folder + "/zelk-debug-%6ld").c_str(), &first), 1) << captures[0];
+    ASSERT_EQ(sscanf(captures[1].c_str(), (folder + "/zelk-debug-%6ld").c_str(), &second), 1) << captures[1];
+    char name[64];
+    snprintf(name, sizeof name, "/zelk-debug-%06ld", first);
+    EXPECT_EQ(captures[0], folder + name);
+    EXPECT_GT(second, first);
+    snprintf(name, sizeof name, "/zelk-debug-%06ld", second);
+    EXPECT_EQ(captures[1], folder + name);
+    EXPECT_EQ(captures[2], folder + name + "-2");
+
+    // No 3D: the four base files only.
+    const std::set<std::string> base = {"info.txt", "pace.txt", "screen.ppm", "sh2.ppm"};
+    for (const std::string &c : captures)
+        EXPECT_EQ(files_in(c), base) << c;
+
+    // The window's picture before the overlays: black, even with the menu
+    // open; the console's picture at its own size.
+    for (const std::string &c : captures) {
+        ppm_t screen = ppm_read(c + "/screen.ppm");
+        EXPECT_EQ(screen.w, 1196);
+        EXPECT_EQ(screen.h, 672);
+        EXPECT_EQ(lit_pixels(screen), 0) << c;
+        ppm_t sh2 = ppm_read(c + "/sh2.ppm");
+        EXPECT_EQ(sh2.w, 320);
+        EXPECT_EQ(sh2.h, 224);
+    }
+
+    // info.txt, line by line.
+    std::vector<std::string> info = lines_of(file_text(captures[0] + "/info.txt"));
+    ASSERT_GT(info.size(), 25u);
+    EXPECT_EQ(info[0], "Zelkmere 1.2.2");
+    EXPECT_EQ(info[1].rfind("SDL 2.", 0), 0u) << info[1];
+    EXPECT_NE(info[1].find(", video driver x11"), std::string::npos) << info[1];
+    EXPECT_EQ(info[2].rfind("OpenGL: ", 0), 0u);
+    EXPECT_NE(info[2].find(", GLSL "), std::string::npos);
+    EXPECT_EQ(info[3].rfind("largest viewport ", 0), 0u);
+    EXPECT_EQ(info[4], "OpenGL errors:");
+    size_t at = 5;
+    std::vector<std::string> environment;
+    for (; at < info.size() && info[at].rfind("environment: ", 0) == 0; at++)
+        environment.push_back(info[at]);
+    EXPECT_NE(std::find(environment.begin(), environment.end(), "environment: SDL_ZELK_PROBE=~/a:~"),
+              environment.end());
+    EXPECT_NE(std::find(environment.begin(), environment.end(), "environment: SDL_VIDEODRIVER=x11"),
+              environment.end());
+    for (const std::string &e : environment)
+        EXPECT_EQ(e.find(home), std::string::npos) << e;
+    ASSERT_LT(at + 5, info.size());
+    EXPECT_EQ(info[at].rfind("display 0: ", 0), 0u) << info[at];
+    EXPECT_NE(info[at].find(", 1600x900 at 0,0, desktop 1600x900 "), std::string::npos) << info[at];
+    EXPECT_EQ(info[at + 1], "window on display 0, 1196x672, picture 1196x672, fullscreen no");
+    EXPECT_EQ(info[at + 2], "3D 0x0");
+    EXPECT_EQ(info[at + 3].rfind("display ", 0), 0u);
+    EXPECT_NE(info[at + 3].find(" Hz: "), std::string::npos);
+    EXPECT_NE(info[at + 3].find("; last second "), std::string::npos);
+    char counts[64];
+    snprintf(counts, sizeof counts, "frames emulated %ld, race pictures 0", first);
+    EXPECT_EQ(info[at + 4], counts);
+    ASSERT_EQ(info.size(), at + 5 + 18);
+    EXPECT_EQ(info[at + 5], "view = 0");
+    EXPECT_EQ(info[at + 5 + 17], "haze_end = 10");
+
+    // pace.txt: the header counts the listed refreshes; the oldest listed is
+    // at time 0; the last is this refresh, at the capture's frame count.
+    std::vector<std::string> pace = lines_of(file_text(captures[0] + "/pace.txt"));
+    ASSERT_GE(pace.size(), 2u);
+    long listed = 0;
+    ASSERT_EQ(sscanf(pace[0].c_str(), "# the last %ld refreshes, oldest first: ", &listed), 1) << pace[0];
+    EXPECT_EQ(pace[0].substr(pace[0].find(", oldest")),
+              ", oldest first: time (s, from the first), interval (ms), frames run, fraction, frame, visible "
+              "scene, drawn scene, camera_t");
+    EXPECT_EQ(static_cast<size_t>(listed) + 1, pace.size());
+    EXPECT_LE(listed, 240);
+    EXPECT_EQ(pace[1].rfind("0.0000 ", 0), 0u) << pace[1];
+    double t = 0, interval = 0, fraction = 0, camera = 0;
+    int frames_run = 0, visible = 0, drawn = 0;
+    long frame = 0;
+    ASSERT_EQ(sscanf(pace.back().c_str(), "%lf %lf %d %lf %ld %d %d %lf", &t, &interval, &frames_run, &fraction,
+                     &frame, &visible, &drawn, &camera),
+              8);
+    EXPECT_EQ(frame, first);
+    EXPECT_EQ(visible, -1);
+    EXPECT_EQ(drawn, -1);
+    EXPECT_EQ(camera, -1.0);
+
+    // The notice for a second at text line 0: the window is 1196 x 672, so
+    // the text is 3 times the image, 24 pixels from the left and the top; the
+    // D's first glyph pixel covers (27, 27) to (29, 29).
+    ppm_t notice = ppm_read(folder + "/notice.ppm");
+    ASSERT_EQ(notice.w, 1196);
+    EXPECT_TRUE(is_rgb(notice.at(28, 28), 255, 214, 0));
+    EXPECT_TRUE(is_rgb(notice.at(25, 25), 0, 0, 0));     // outline
+    EXPECT_GT(lit_pixels(notice), 0);
+    // "Debug info saved" is 16 characters: nothing right of 24 + 3 x 128.
+    for (int y = 0; y < notice.h; y++)
+        for (int x = 24 + 3 * 128; x < notice.w; x++)
+            ASSERT_TRUE(is_rgb(notice.at(x, y), 0, 0, 0)) << x << "," << y;
+    EXPECT_EQ(lit_pixels(ppm_read(folder + "/after.ppm")), 0);
+
+    // The open menu, scale 3 at (190, 0): its background over black, the
+    // title's S, and no notice although two captures set it.
+    ppm_t menu = ppm_read(folder + "/menu.ppm");
+    ASSERT_EQ(menu.w, 1196);
+    EXPECT_TRUE(is_rgb(menu.at(190 + 4, 4), 8, 12, 30));
+    EXPECT_TRUE(is_rgb(menu.at(190 + 3 * 106 + 1, 3 * 5 + 1), 255, 214, 0));
+    EXPECT_TRUE(is_rgb(menu.at(28, 28), 0, 0, 0));
+    EXPECT_TRUE(is_rgb(menu.at(189, 300), 0, 0, 0));
+    EXPECT_TRUE(is_rgb(menu.at(190 + 816, 300), 0, 0, 0));
+}
+
+TEST_F(DebugCapture, FolderThatCannotBeCreated)
+{
+    // The program's folder is so deep that the settings file still fits the
+    // program's 1024-byte paths but a debug folder's name no longer does.
+    std::string deep = folder;
+    while (deep.size() + 1 + 100 < 1009)
+        deep += "/" + std::string(99, 'd');
+    deep += "/" + std::string(1009 - deep.size() - 1, 'e');
+    ASSERT_EQ(deep.size(), 1009u);
+    install(deep);
+    std::string script = "cd " + deep + "\n" + x_session_start("./zelk -g game.32x") +
+                         "sleep 1\n"
+                         "xdotool key --window $id g\n"
+                         "sleep 0.4\n"
+                         "import -depth 8 -window $id notice.ppm\n" +
+                         x_session_stop();
+    ASSERT_EQ(x_session_run(folder, script), 0);
+    EXPECT_EQ(file_text(deep + "/status.txt"), "0\n") << file_text(deep + "/err.txt");
+    std::vector<std::string> captures = captured_folders(file_text(deep + "/out.txt"));
+    ASSERT_EQ(captures.size(), 1u);
+    // Every name was tried; the line names the last one.
+    EXPECT_EQ(captures[0].rfind("zelk-debug-", 0), 0u) << captures[0];
+    EXPECT_EQ(captures[0].substr(captures[0].size() - 3), "-99") << captures[0];
+    // Nothing was written anywhere: not beside the program, not at the root.
+    for (const std::string &name : files_in(deep))
+        EXPECT_EQ(name.find("zelk-debug"), std::string::npos) << name;
+    EXPECT_FALSE(file_exists("/screen.ppm"));
+    EXPECT_TRUE(file_exists(deep + "/zelk.ini"));
+    // The notice still shows.
+    ppm_t notice = ppm_read(deep + "/notice.ppm");
+    ASSERT_EQ(notice.w, 1196);
+    EXPECT_TRUE(is_rgb(notice.at(28, 28), 255, 214, 0));
+}
