@@ -42,8 +42,6 @@ void count_plane_b(check_counts_t *counts, int frame, int differs)
 
 void count_gpu(FILE *out, int frame, int total, int matching)
 {
-    if (total <= 0)
-        return;
     double percentage = gpu_results_add(frame, total, matching);
     if (percentage < GPU_MATCH_LIMIT)
         fprintf(out, "HLE: frame %d, %.2f%% of %d pixels\n", frame, percentage, total);

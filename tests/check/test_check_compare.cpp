@@ -231,6 +231,26 @@ TEST(CheckSummary, EveryLineOfARun)
                     "HLE (GPU) vs SH2s: 2 pictures, average 82.83%, lowest 66.67% (frame 14), 1 below 85%\n");
 }
 
+TEST(CheckSummary, OnePictureAtTheLimit)
+{
+    // 85% exactly is not below the limit: no picture line, and the average of
+    // one picture is that picture's.
+    std::string text = captured([](FILE *f) {
+        gpu_results_reset();
+        check_counts_t c;
+        check_counts_reset(&c);
+        c.frames = 2;
+        count_hle_composite(f, &c, 1, {0, -1, -1});
+        count_gpu(f, 1, 200, 170);
+        print_check_summary(f, &c, 1);
+        gpu_results_reset();
+    });
+    EXPECT_EQ(text, "composite vs core: 0 of 2 frames differ (0 lines)\n"
+                    "HLE composite (SH2s' fill) vs core: 0 of 1 race frames differ\n"
+                    "plane B as we draw it vs PicoDrive's MD layer: 0 of 1 race frames differ (first -1)\n"
+                    "HLE (GPU) vs SH2s: 1 pictures, average 85.00%, lowest 85.00% (frame 1), 0 below 85%\n");
+}
+
 TEST(CheckSummary, NoRaceFrames)
 {
     std::string text = captured([](FILE *f) {
