@@ -1,17 +1,8 @@
 // The polygons and triangles files (see hle_dumps.h).
 #include "check/hle_dumps.h"
 
+#include "renderer/hle_triangles.h"
 #include "renderer/widescreen.h"
-
-static constexpr float EXPAND_IMAGE_PIXELS = 0.75f;   // of an image pixel
-
-float dump_expansion(int image_width, int console_columns_now)
-{
-    if (image_width <= 0 || console_columns_now <= 0)
-        return HLE_DUMP_EXPAND_LIMIT;
-    float expand = EXPAND_IMAGE_PIXELS / (static_cast<float>(image_width) / static_cast<float>(console_columns_now));
-    return expand < HLE_DUMP_EXPAND_LIMIT ? expand : HLE_DUMP_EXPAND_LIMIT;
-}
 
 // A record never holds more than HLE_MAX_CORNERS corners nor a picture more
 // than HLE_MAX_POLYGONS polygons; a damaged count is cut to the limit.
@@ -76,4 +67,11 @@ static int write_text_file(const char *path, Print print)
 int write_polygons(const char *path, const hle_picture_t *picture)
 {
     return write_text_file(path, [picture](FILE *f) { print_polygons(f, picture); });
+}
+
+int write_triangles(const char *path, const hle_picture_t *picture, int width, int height)
+{
+    float expand = hle_expand_for_width(width);
+    int count = hle_triangles(picture, expand);
+    return write_text_file(path, [&](FILE *f) { print_triangles(f, picture, width, height, expand, hle_vertices, count); });
 }

@@ -23,12 +23,6 @@
 
 #include <cstdio>
 
-// Expansion of the triangles for an image width: three quarters of an image
-// pixel in console pixels, at most HLE_DUMP_EXPAND_LIMIT (single precision,
-// as the drawing computes it). An image no wider than 0 gets the limit.
-constexpr float HLE_DUMP_EXPAND_LIMIT = 0.375f;
-float dump_expansion(int image_width, int console_columns_now);
-
 // Writes the text of the polygons file for picture to f.
 void print_polygons(FILE *f, const hle_picture_t *picture);
 // Writes the text of the triangles file: the header for an image of width x
@@ -36,6 +30,13 @@ void print_polygons(FILE *f, const hle_picture_t *picture);
 void print_triangles(FILE *f, const hle_picture_t *picture, int width, int height, float expand,
                      const hle_vertex_t *vertices, int count);
 
+// The triangles file of picture drawn at width x height: the expansion the
+// drawing uses at that width (three quarters of an image pixel, at most 0.375
+// console pixels) and the triangles of the picture with it, as drawn now
+// (rounded or exact corners, HUD polygons moved with the HUD). 1 when it was
+// written and closed cleanly; 0 when it could not be created (nothing is
+// written then) or writing it failed.
+int write_triangles(const char *path, const hle_picture_t *picture, int width, int height);
 // The polygons file of picture at path (created or truncated). 1 when it was
 // written and closed cleanly; 0 when it could not be created (nothing is
 // written then) or writing it failed.

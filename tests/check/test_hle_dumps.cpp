@@ -2,6 +2,7 @@
 // picture, written to real files in a temporary folder.
 #include "check/hle_dumps.h"
 #include "renderer/widescreen.h"
+#include "renderer/picture_facts.h"
 #include "shell/settings.h"
 #include "support/test_files.h"
 
@@ -125,19 +126,6 @@ TEST_F(DumpFiles, UncreatableFileWritesNothing)
     EXPECT_FALSE(file_exists(path));
 }
 
-TEST(DumpExpansion, ThreeQuartersOfAnImagePixelAtMostThreeEighths)
-{
-    struct {
-        int width, columns;
-        float expand;
-    } cases[] = {
-        {1280, 320, 0.1875f}, {320, 320, 0.375f}, {640, 320, 0.375f},  {960, 320, 0.25f},
-        {872, 436, 0.375f},   {1744, 436, 0.1875f}, {2344, 586, 0.1875f}, {0, 320, 0.375f},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(dump_expansion(c.width, c.columns), c.expand) << c.width << " / " << c.columns;
-}
-
 TEST_F(DumpFiles, TrianglesTextByteForByte)
 {
     // Two triangles of a fan, as the drawing would give them.
@@ -150,7 +138,7 @@ TEST_F(DumpFiles, TrianglesTextByteForByte)
     size_t size = 0;
     FILE *f = open_memstream(&text, &size);
     ASSERT_NE(f, nullptr);
-    print_triangles(f, &picture, 1280, 896, dump_expansion(1280, console_columns()), v, 6);
+    print_triangles(f, &picture, 1280, 896, 0.1875f, v, 6);
     fclose(f);
     EXPECT_EQ(std::string(text, size),
               "# 2 triangles for a 1280x896 image of 320 console columns (0 added on the left), expand 0.1875, "
@@ -172,13 +160,100 @@ TEST_F(DumpFiles, TrianglesHeaderNamesTheWidescreenColumns)
     size_t size = 0;
     FILE *f = open_memstream(&text, &size);
     ASSERT_NE(f, nullptr);
-    print_triangles(f, &picture, 872, 448, dump_expansion(872, console_columns()), nullptr, 0);
+    print_triangles(f, &picture, 872, 448, 0.375f, nullptr, 0);
     fclose(f);
     EXPECT_EQ(std::string(text, size),
               "# 0 triangles for a 872x448 image of 436 console columns (58 added on the left), expand 0.375, "
               "camera_t 0.25, 3D lines 16-207, HUD from polygon 2 of 3\n"
               "# x y (console pixels from the top left of the 4:3 picture) depth palette_index dithered\n");
     free(text);
+}
+
+// A picture of one triangle and one square, drawn as the GPU draws them.
+struct TrianglesFile : DumpFiles {
+    void SetUp() override
+    {
+        DumpFiles::SetUp();
+        exact_vertices = 0;
+        smooth = 0;
+        moving_hud = 0;
+        picture.polygon_count = 2;
+        picture.hud_from = 2;
+        hle_polygon_t &t = picture.polygons[0];
+        t = hle_polygon_t{};
+        t.colour = 0x4101;
+        t.corners = 3;
+        const int16_t tx[4] = {0, 10, 0, 0}, ty[4] = {0, 0, 10, 10};
+        for (int i = 0; i < 4; i++) {
+            t.x[i] = tx[i];
+            t.y[i] = ty[i];
+            t.fx[i] = tx[i] + 0.25f;
+            t.fy[i] = ty[i] - 0.5f;
+            t.depth[i] = 96.0f;
+        }
+        hle_polygon_t &q = picture.polygons[1];
+        q = hle_polygon_t{};
+        q.colour = 0x0A02;
+        q.corners = 4;
+        q.drawn_with = HLE_DRAWN_EXACT_ONLY;
+        const float qx[4] = {0, 10, 10, 0}, qy[4] = {0, 0, 10, 10};
+        for (int i = 0; i < 4; i++) {
+            q.fx[i] = qx[i];
+            q.fy[i] = qy[i];
+            q.x[i] = (int16_t)qx[i];
+            q.y[i] = (int16_t)qy[i];
+            q.depth[i] = 200.0f;
+        }
+    }
+    void TearDown() override
+    {
+        exact_vertices = 0;
+        DumpFiles::TearDown();
+    }
+};
+
+TEST_F(TrianglesFile, RoundedCornersAtPixelCentres)
+{
+    // Rounded corners: pixel centres of the SH2's corners, no expansion; the
+    // square is drawn only with exact corners and is left out.
+    std::string path = folder + "/triangles.txt";
+    EXPECT_EQ(write_triangles(path.c_str(), &picture, 640, 448), 1);
+    EXPECT_EQ(file_text(path),
+              "# 1 triangles for a 640x448 image of 320 console columns (0 added on the left), expand 0.375, "
+              "camera_t 0.25, 3D lines 16-207, HUD from polygon 2 of 2\n"
+              "# x y (console pixels from the top left of the 4:3 picture) depth palette_index dithered\n"
+              "160.500 112.500 96.000 65 0\n"
+              "170.500 112.500 96.000 65 0\n"
+              "160.500 102.500 96.000 65 0\n");
+}
+
+TEST_F(TrianglesFile, ExactCornersExpandedForTheImageWidth)
+{
+    // Exact corners, 1280 pixels wide: 0.75 / 4 = 0.1875 console pixels out
+    // on every side of the square (one vertex at each right-angled corner),
+    // split into two fan triangles. The triangle, marked as drawn only with
+    // rounded corners, is left out.
+    exact_vertices = 1;
+    picture.polygons[0].drawn_with = HLE_DRAWN_SH2_ONLY;   // left out in exact mode
+    std::string path = folder + "/triangles.txt";
+    EXPECT_EQ(write_triangles(path.c_str(), &picture, 1280, 896), 1);
+    EXPECT_EQ(file_text(path),
+              "# 2 triangles for a 1280x896 image of 320 console columns (0 added on the left), expand 0.1875, "
+              "camera_t 0.25, 3D lines 16-207, HUD from polygon 2 of 2\n"
+              "# x y (console pixels from the top left of the 4:3 picture) depth palette_index dithered\n"
+              "159.812 113.188 200.000 10 1\n"
+              "170.188 113.188 200.000 10 1\n"
+              "170.188 102.812 200.000 10 1\n"
+              "159.812 113.188 200.000 10 1\n"
+              "170.188 102.812 200.000 10 1\n"
+              "159.812 102.812 200.000 10 1\n");
+}
+
+TEST_F(TrianglesFile, UncreatableFileWritesNothing)
+{
+    std::string path = folder + "/missing/triangles.txt";
+    EXPECT_EQ(write_triangles(path.c_str(), &picture, 320, 224), 0);
+    EXPECT_FALSE(file_exists(path));
 }
 
 } // namespace
