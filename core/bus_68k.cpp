@@ -19,6 +19,27 @@ static constexpr uint32_t VDP_END = 0xC00020;
 static constexpr uint32_t RAM_MIRROR_BASE = 0xE00000;
 static constexpr uint32_t VDP_CONTROL_BIT = 0x4;
 
+static constexpr uint32_t IO_PAD1_DATA = 1;              // io register of 0xA10003
+static constexpr uint32_t PAD_TH = 0x40;
+static constexpr uint32_t PAD_OUTPUT_BIT = 0x80;
+
+// Pad 1 at the data port; buttons in the pad mask's order (U D L R B C A S),
+// active low on the wires. TH high: U D L R B C in bits 0-5 (the mask's own
+// places); TH low: U D in bits 0-1, A and S in bits 4-5, bits 2-3 low.
+static uint32_t pad1_read(void)
+{
+    uint32_t written = machine.io_regs[IO_PAD1_DATA];
+    uint32_t up = ~(uint32_t)machine.buttons;
+    if (written & PAD_TH)
+        return (written & PAD_OUTPUT_BIT) | PAD_TH | (up & 0x3F);
+    return (written & PAD_OUTPUT_BIT) | (up & 0x03) | (up >> 2 & 0x30);
+}
+
+static uint32_t io_read(uint32_t o)
+{
+    return o == IO_PAD1_DATA ? pad1_read() : machine.io_regs[o];
+}
+
 enum region_t { R_NONE, R_ROM, R_FB, R_IO, R_SYS, R_VDP32X, R_PALETTE, R_VDP, R_RAM };
 
 // Region of an address and the offset inside it (for ROM: the ROM offset).
@@ -48,7 +69,7 @@ uint32_t bus68k_read16(uint32_t, uint32_t address)
     case R_ROM: return (uint32_t)machine.rom[o] << 8 | machine.rom[o + 1];
     case R_RAM: return (uint32_t)machine.m68k_ram[o] << 8 | machine.m68k_ram[o + 1];
     case R_FB: return x32_fb_read16(o);
-    case R_IO: return machine.io_regs[o];
+    case R_IO: return io_read(o);
     case R_SYS: return x32_sys_read16_68k(o);
     case R_VDP32X: return x32_vdp_read16(o);
     case R_PALETTE: return x32_palette_read16(o);
@@ -64,7 +85,7 @@ uint32_t bus68k_read8(uint32_t pc, uint32_t address)
     if (r == R_ROM) return machine.rom[o];
     if (r == R_RAM) return machine.m68k_ram[o];
     if (r == R_FB) return x32_fb_read8(o);
-    if (r == R_IO) return machine.io_regs[o];
+    if (r == R_IO) return io_read(o);
     uint32_t word = bus68k_read16(pc, address);
     return (address & 1) ? word & 0xFF : word >> 8;
 }

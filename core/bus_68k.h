@@ -8,7 +8,10 @@
 //   0x860000-0x87FFFF  its overwrite image
 //   0x880000-0x8FFFFF  cartridge ROM 0x000000-0x07FFFF (the 32X's fixed window)
 //   0x900000-0x9FFFFF  the 1 MB ROM bank chosen by 0xA15104 bits 0-1
-//   0xA10000-0xA1001F  I/O port registers (odd bytes)
+//   0xA10000-0xA1001F  I/O port registers (odd bytes); data port 1 (0xA10003)
+//                      reads pad 1 as a three-button pad answers: with TH
+//                      (bit 6 as last written) high ?1CBRLDU, low ?0SA00DU,
+//                      pressed buttons reading 0
 //   0xA15100-0xA1513F  32X system registers (0xA15120-0xA1512F communication)
 //   0xA15180-0xA1518F  32X VDP registers
 //   0xA15200-0xA153FF  32X palette

@@ -6,9 +6,11 @@
 // to the adapter. The buses, hooks and picture composition that the program
 // acts through live in their own modules beside this one.
 #include "core/machine.h"
+#include "core/cartridge_program.h"
 #include "core/core.h"
 #include "core/m68k.h"
 #include "core/md_picture.h"
+#include "core/pwm.h"
 #include "core/vdp.h"
 #include "core/x32_memory.h"
 #include "core/x32_picture.h"
@@ -60,6 +62,8 @@ void machine_reset(int sound_rate)
     vdp_rebuild_palette();
     md_clear_picture();
     emu_video_mode_change((CORE_SCREEN_ROWS - POWER_ON_VISIBLE_LINES) / 2, POWER_ON_VISIBLE_LINES);
+    pwm_reset();
+    cartridge_program_start();
 }
 
 int machine_mode_lines(void)
@@ -92,9 +96,10 @@ void machine_rebuild(void)
     emu_video_mode_change((CORE_SCREEN_ROWS - lines) / 2, lines);
 }
 
-// The sound of one frame: the machine has no sound chips, so it mixes silence,
-// but exactly as many stereo frames as a real frame produces, carrying the
-// fraction so that the average is sound_rate / frame rate.
+// The sound of one frame: the machine has no Mega Drive sound chips, so the
+// mix is the 32X PWM sound alone (silence when nothing was played), exactly
+// as many stereo frames as a real frame produces, carrying the fraction so
+// that the average is sound_rate / frame rate.
 static void end_frame_sound(void)
 {
     double owed = machine.audio_carry + machine.sound_rate / MACHINE_FRAME_RATE;
@@ -103,7 +108,7 @@ static void end_frame_sound(void)
     int limit = MACHINE_MIX_BYTES / 4;
     if (frames > limit)
         frames = limit;
-    memset(core_mix_buffer, 0, (size_t)frames * 4);
+    pwm_mix(core_mix_buffer, frames);
     write_sound(frames * 4);
 }
 

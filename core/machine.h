@@ -117,7 +117,9 @@ extern void (*machine_program)(int line);
 // Copies a raw cartridge image into the ROM space; 0 if the file is missing,
 // unreadable, empty, not a regular file or larger than the cartridge space.
 int machine_load_rom(const char *path);
-// Power-on state of every memory and register but the ROM.
+// Power-on state of every memory and register but the ROM; then the
+// cartridge's own program starts when the image carries the marker of one
+// (cartridge_program.h).
 void machine_reset(int sound_rate);
 // Runs one frame of 262 lines with the given pad-1 buttons.
 void machine_run_frame(uint16_t buttons);

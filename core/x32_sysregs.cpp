@@ -3,6 +3,7 @@
 #include "core/dreq.h"
 #include "core/hooks.h"
 #include "core/machine.h"
+#include "core/pwm.h"
 
 static constexpr uint16_t ADAPTER_WRITABLE = 0x8003;      // FM, reset, enable
 static constexpr uint16_t SH2_MASK_WRITABLE = 0x808F;     // FM, interrupt mask bits
@@ -24,6 +25,11 @@ static int is_comm(uint32_t offset)
     return offset >= X32_COMM_FIRST && offset < X32_COMM_END;
 }
 
+static int is_pwm(uint32_t offset)
+{
+    return offset >= PWM_FIRST && offset < PWM_END;
+}
+
 static void fire_comm(uint32_t cpu, uint32_t pc, uint32_t offset, uint32_t value, uint32_t size)
 {
     if (zelk_comm_write_hook)
@@ -40,6 +46,8 @@ static void store_byte(uint32_t offset, uint32_t value)
 uint32_t x32_sys_read16_68k(uint32_t offset)
 {
     offset = offset % X32_SYS_BYTES & ~1u;
+    if (is_pwm(offset))
+        return pwm_read(offset);
     if (offset >= X32_COMM_END)
         return 0;
     uint32_t value = *reg(offset);
@@ -54,6 +62,10 @@ void x32_sys_write16_68k(uint32_t pc, uint32_t offset, uint32_t value)
 {
     offset = offset % X32_SYS_BYTES & ~1u;
     value &= 0xFFFF;
+    if (is_pwm(offset)) {
+        pwm_write(offset, value);
+        return;
+    }
     if (offset >= X32_COMM_END)
         return;
     if (is_comm(offset)) {
@@ -114,6 +126,8 @@ void x32_sys_write16_sh2(int sh2, uint32_t pc, uint32_t offset, uint32_t value)
     if (is_comm(offset)) {
         fire_comm(HOOK_CPU_MASTER + (uint32_t)sh2, pc, offset, value, 2);
         *reg(offset) = (uint16_t)value;
+    } else if (is_pwm(offset)) {
+        pwm_write(offset, value);
     } else if (offset == X32_SYS_ADAPTER) {
         machine.sh2_int_mask[sh2] = (uint16_t)(value & SH2_MASK_WRITABLE);
     }

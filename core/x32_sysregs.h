@@ -12,6 +12,7 @@
 //   0x10 DREQ length in words             0x12 DREQ FIFO (write)
 // SH2 side: 0x00 interrupt mask (own to each SH2; bit 9 reads the adapter
 // enable), 0x06-0x10 the DREQ registers read back, 0x12 the FIFO (read).
+// Both sides: 0x30-0x39 the PWM sound registers (pwm.h).
 #pragma once
 #include <cstdint>
 
