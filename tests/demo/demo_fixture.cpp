@@ -2,6 +2,7 @@
 #include "demo_fixture.h"
 #include "demo/cart_writer.h"
 #include "core/core.h"
+#include "core/patches.h"
 #include "hle/capture.h"
 #include "shell/forwarders.h"
 #include "shell/frame_loop.h"
@@ -54,4 +55,23 @@ void demo_write_screen(const std::string &path)
             fwrite(rgb, 1, 3, f);
         }
     fclose(f);
+}
+
+int32_t demo_ram16(uint32_t address)
+{
+    const uint8_t *ram = core_m68k_ram();
+    uint32_t o = address & 0xFFFF;
+    return (int16_t)(ram[o] << 8 | ram[o + 1]);
+}
+
+int32_t demo_ram32(uint32_t address)
+{
+    return (int32_t)((uint32_t)demo_ram16(address) << 16 | ((uint32_t)demo_ram16(address + 2) & 0xFFFF));
+}
+
+void demo_clear_patches(void)
+{
+    patch_count = 0;
+    zelk_m68k_patch_hook = nullptr;
+    zelk_m68k_patch_low = zelk_m68k_patch_span = 0;
 }

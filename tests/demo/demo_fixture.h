@@ -19,8 +19,19 @@ int demo_power_on(void);
 void demo_run_frames(int n, uint16_t buttons);
 // Writes core_screen's visible rows as a PPM (for looking at).
 void demo_write_screen(const std::string &path);
+// The demo's 68000 work RAM, big-endian words and longs.
+int32_t demo_ram16(uint32_t address);
+int32_t demo_ram32(uint32_t address);
+// Removes every 68000 code patch (patches live as long as the program; the
+// tests start from none).
+void demo_clear_patches(void);
 
 class DemoRace : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(demo_power_on(), 0); }
+    void SetUp() override
+    {
+        demo_clear_patches();
+        ASSERT_EQ(demo_power_on(), 0);
+    }
+    void TearDown() override { demo_clear_patches(); }
 };
