@@ -1,7 +1,7 @@
 // The stand-in's pieces for cartridge programs: the marker table that starts
 // a cartridge's own program at reset, pad 1 on the data port as a
 // three-button pad answers, and the PWM sound registers mixed into a frame.
-#include "machine_kit.h"
+#include "support/machine_kit.h"
 #include "core/cartridge_program.h"
 #include "core/core.h"
 #include "core/pwm.h"
