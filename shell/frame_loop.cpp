@@ -18,10 +18,12 @@
 #include "renderer/picture_facts.h"
 #include "renderer/scene_choice.h"
 #include "renderer/widescreen.h"
+#include "shell/audio.h"
+#include "shell/controls.h"
 #include "shell/debug_capture.h"
+#include "shell/hotkeys.h"
 #include "shell/menu.h"
 #include "shell/menu_draw.h"
-#include "shell/menu_input.h"
 #include "shell/overlay.h"
 #include "shell/settings.h"
 
@@ -120,12 +122,7 @@ static void handle_events(SDL_Window *window)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        menu_input_t menu_result = MENU_INPUT_IGNORED;
-        if (event.type == SDL_KEYDOWN && !event.key.repeat)
-            menu_result = menu_key_down(window, event.key.keysym);
-        else if (event.type == SDL_CONTROLLERBUTTONDOWN)
-            menu_result = menu_button_down(window, event.cbutton.button);
-        if (event.type == SDL_QUIT || menu_result == MENU_INPUT_QUIT) {
+        if (event.type == SDL_QUIT || !hotkeys_event(window, event)) {
             loop.quit = 1;
             return;
         }
@@ -169,11 +166,10 @@ static int frames_this_refresh(void)
 static void emulate(int frames)
 {
     for (int i = 0; i < frames; i++) {
-        // The pad, the analog amounts and the input record join here.
-        uint16_t buttons = 0;
+        uint16_t buttons = controls_read();
         run_frame(buttons);
         new_emulated_frames++;
-        // queue_audio joins here.
+        queue_audio();
     }
     if (frames > 0) {
         loop.frames_total += frames;
@@ -316,7 +312,7 @@ static void print_statistics(void)
     char text[STATS_TEXT_LIMIT];
     pace_stats_format(&loop.stats, loop.refresh_count, loop.frames_total, text, sizeof text);
     fputs(text, stdout);
-    // The audio line (ending with pacing.emulation_rate) joins here.
+    audio_print_summary(pacing.emulation_rate);
     fflush(stdout);
 }
 
@@ -358,7 +354,8 @@ static void start_loop(SDL_Window *window)
            reinterpret_cast<const char *>(glGetString(GL_VERSION)));
     printf("display %.2f Hz: %s, emulating at %.3f fps\n", display_hz, pacing.name, pacing.emulation_rate);
     fflush(stdout);
-    // open_audio joins here.
+    SDL_StopTextInput();   // keys are read by position; no text is typed
+    open_audio();
     loop = loop_state_t{};
     loop.refresh_period = 1.0 / display_hz;
     loop.frame_period = 1.0 / pacing.emulation_rate;

@@ -6,14 +6,15 @@
 #include "picture/window.h"
 #include "renderer/widescreen.h"
 #include "shell/far_view_setup.h"
+#include "shell/audio.h"
 #include "shell/paths.h"
+#include "shell/save_state.h"
 #include "shell/settings.h"
 
 #include <cstdio>
 
 menu_state_t menu = {};
 
-static constexpr const char *SAVE_SLOT_NAME = "zelk.mds";
 static constexpr const char *MESSAGE_SAVED = "Saved";
 static constexpr const char *MESSAGE_SAVE_FAILED = "Failed";
 static constexpr const char *MESSAGE_NO_SAVE = "No save";
@@ -37,22 +38,24 @@ static void rewrite_settings(void)
     settings_save(data_path(SETTINGS_FILE_NAME), SETTINGS_HEADER, settings, SETTINGS_COUNT);
 }
 
-// Audio pause and resume around the menu join here with the audio output.
+// The queue keeps its length while the menu is open.
 static void pause_audio(int pause)
 {
-    (void)pause;
+    if (pause)
+        audio_pause();
+    else
+        audio_resume();
 }
 
-// Save states join here: 1 when the slot was written / loaded.
+// 1 when the slot was written / loaded.
 static int menu_save_state(void)
 {
-    return 0;
+    return save_state();
 }
 
 static int menu_load_state(const char *path)
 {
-    (void)path;
-    return 0;
+    return load_state(path);
 }
 
 static void close_menu(void)

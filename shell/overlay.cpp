@@ -3,6 +3,7 @@
 
 #include "core/core.h"
 #include "picture/menu_overlay.h"
+#include "shell/controls.h"
 #include "shell/frame_loop.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
@@ -39,7 +40,10 @@ overlay_inputs_t overlay_inputs_now(void)
     in.drawn_w = drawn_3d_w;
     in.drawn_h = drawn_3d_h;
     in.msaa_on = msaa == 1;
-    // The controls' analog_input (raw stick x, target, throttle, brake) joins here.
+    in.stick_raw = analog_input[ANALOG_RAW_X];
+    in.target = analog_input[ANALOG_STEERING];
+    in.throttle = analog_input[ANALOG_THROTTLE];
+    in.brake = analog_input[ANALOG_BRAKE];
     in.car_steering = ram_word(CAR_STEERING_WORD);
     in.car_throttle = ram_word(CAR_THROTTLE_WORD);
     in.car_brake = ram_word(CAR_BRAKE_WORD);
