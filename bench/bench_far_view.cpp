@@ -26,14 +26,15 @@
 #include "hle/scene_block.h"
 #include "hle/smooth.h"
 
+// Program-wide: the demo race's benchmarks count with them too.
 #if defined(__SANITIZE_ADDRESS__)
-static const bool counting_works = false;
-static long far_allocations = 0;
-static bool far_counting = false;
+extern const bool counting_works = false;
+long far_allocations = 0;
+bool far_counting = false;
 #else
-static const bool counting_works = true;
-static long far_allocations = 0;
-static bool far_counting = false;
+extern const bool counting_works = true;
+long far_allocations = 0;
+bool far_counting = false;
 extern "C" void *__libc_malloc(size_t size);
 extern "C" void *malloc(size_t size)
 {

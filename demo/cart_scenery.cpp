@@ -4,7 +4,7 @@
 //
 // Tiles are models drawn with shift 11, so a vertex word is half a position
 // unit: the tile of column c spans x words (c - 16) x 2048 to (c - 15) x 2048.
-// Each tile is cut into 4 pieces along the course and into bands across it
+// Each tile is cut into 6 pieces along the course and into bands across it
 // (grass, kerb, road, centre line, road, kerb, grass), and every piece sorts
 // by its far corner plus a margin (depth mode 10), so that cars standing on a
 // piece are painted after it.
@@ -16,7 +16,7 @@
 #include <cmath>
 
 static constexpr int TILE_WORDS_PER_UNIT = 2;
-static constexpr int PIECES = 4;
+static constexpr int PIECES = 6;
 static constexpr double TILE = 1024.0;
 static constexpr int BANDS = 7;
 static const double BAND_EDGE[BANDS + 1] = { -512, -DEMO_KERB_OUT, -DEMO_ROAD_HALF, -8, 8,
@@ -54,6 +54,8 @@ static uint32_t road_tile(double s0, double len, int corner)
             if (corner && b == BANDS - 1) {
                 // Out to the tile's square edge along the corner's radii.
                 double aa = M_PI / 2 * j / PIECES, ab = M_PI / 2 * (j + 1) / PIECES;
+                // (6 pieces: the middle radius, 45 degrees, is a piece edge,
+                // so each outer piece ends on one side of the square.)
                 da1 = TILE / std::fmax(std::cos(aa), std::sin(aa)) - DEMO_TRACK_RADIUS;
                 db1 = TILE / std::fmax(std::cos(ab), std::sin(ab)) - DEMO_TRACK_RADIUS;
             }

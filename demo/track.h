@@ -25,9 +25,9 @@ constexpr double DEMO_ROAD_HALF = 180.0;                     // road edge
 constexpr double DEMO_KERB_OUT = 220.0;                      // kerb's outer edge
 constexpr int DEMO_ANGLE_UNITS = 8192;
 
-// The grid block the course lies in: columns and rows 13 to 18 (6 x 6 cells,
-// the course's ring of 12, the infield's 4 and a grass border of 20).
-constexpr int DEMO_BLOCK_FIRST = 13, DEMO_BLOCK_LAST = 18;
+// The grid block the course lies in: columns and rows 12 to 19 (8 x 8 cells,
+// the course's ring of 12, the infield's 4 and a grass border of 48).
+constexpr int DEMO_BLOCK_FIRST = 12, DEMO_BLOCK_LAST = 19;
 constexpr int DEMO_RING_FIRST = 14, DEMO_RING_LAST = 17;
 
 struct demo_pose_t {

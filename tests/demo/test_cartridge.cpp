@@ -66,7 +66,7 @@ TEST_F(DemoTables, TileGridHoldsTheCourse)
         }
         EXPECT_GE(polygons, 16);
     }
-    EXPECT_EQ(tiles, 36);
+    EXPECT_EQ(tiles, 64);
     // The start line's tile: column 17, row 16 (x 1024-2048, z -1024-0).
     EXPECT_NE(hle_grid_cell(DEMO_GRID, 16 * 32 + 17), HLE_EMPTY_CELL);
     EXPECT_EQ(hle_grid_cell(DEMO_GRID, 0), HLE_EMPTY_CELL);
