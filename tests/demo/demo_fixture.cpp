@@ -4,6 +4,8 @@
 #include "core/core.h"
 #include "core/patches.h"
 #include "hle/capture.h"
+#include "picture/hud.h"
+#include "picture/layers.h"
 #include "shell/forwarders.h"
 #include "shell/frame_loop.h"
 #include "support/test_files.h"
@@ -30,7 +32,9 @@ int demo_power_on(void)
         return -1;
     if (core_init(demo_cartridge_path().c_str(), 48000) != 0)
         return -1;
+    layers_init();
     forwarders_install();
+    hud_reset();
     hle_reset();
     return 0;
 }
