@@ -4,11 +4,15 @@
 //   - BM_DemoEmulatedFrame: one emulated frame of the stand-in running the
 //     race program, with the front end's hooks installed (the scene capture
 //     and its build run inside the frames that carry a scene), and without.
+//     The difference between the two is the front end's work inside frames.
 //   - BM_DemoFrontEndRefresh: the front end's CPU work of one display refresh
-//     at 60 Hz with smooth motion: a third of a scene build (one scene every
-//     three refreshes), an in-between picture at a new moment, and the
-//     triangulation of what is drawn. Target: at most 1 ms at 3000 polygons
-//     and no heap allocation ("allocations" counts mallocs while measured).
+//     at 60 Hz with smooth motion, one emulated frame a refresh: a third of a
+//     scene build (one scene every three refreshes), an in-between picture at
+//     a new moment, the triangulation of what is drawn, the layer capture of
+//     a frame (plane B drawn wide, the visible lines taken) and the HUD
+//     detection of a third of a tick's SH2 accesses (recorded from the race
+//     and replayed). Target: at most 1 ms at 3000 polygons and no heap
+//     allocation ("allocations" counts mallocs while measured).
 #include <benchmark/benchmark.h>
 
 #include "demo/cart_writer.h"
@@ -18,10 +22,13 @@
 #include "hle/capture.h"
 #include "hle/options.h"
 #include "hle/smooth.h"
+#include "picture/hud.h"
+#include "picture/layers.h"
 #include "shell/forwarders.h"
 #include "shell/frame_loop.h"
 #include "shell/settings.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -38,6 +45,22 @@ namespace {
 constexpr int RACE_FRAMES = 400;         // past the menu and the countdown
 constexpr int SIDE_REACH_21_9 = 1024;    // the side cone a 21:9 picture asks for
 
+// One tick of the race's SH2 accesses, as the access hook reported them.
+struct access_t {
+    uint32_t sh2, address, value, size, direction;
+};
+constexpr int ACCESS_LIMIT = 1 << 17;
+access_t accesses[ACCESS_LIMIT];
+int access_count;
+
+void recording_access(uint32_t sh2, uint32_t pc, uint32_t address, uint32_t value, uint32_t size,
+                      uint32_t direction)
+{
+    if (access_count < ACCESS_LIMIT)
+        accesses[access_count++] = access_t{ sh2, address, value, size, direction };
+    on_sh2_access(sh2, pc, address, value, size, direction);
+}
+
 int start_race(void)
 {
     static std::string path;
@@ -51,7 +74,9 @@ int start_race(void)
     }
     if (core_init(path.c_str(), 48000) != 0)
         return 0;
+    layers_init();
     forwarders_install();
+    hud_reset();
     hle_reset();
     hle_set_far_view(1);
     hle_set_far_view_tiles(16);
@@ -61,6 +86,11 @@ int start_race(void)
     hle_set_side_reach(SIDE_REACH_21_9);
     for (int i = 0; i < RACE_FRAMES; i++)
         run_frame(0);
+    access_count = 0;
+    zelk_sh2_access_hook = recording_access;
+    for (int i = 0; i < 3; i++)
+        run_frame(0);
+    forwarders_install();
     return 1;
 }
 
@@ -73,14 +103,19 @@ void BM_DemoEmulatedFrame(benchmark::State &state)
     if (!state.range(0)) {
         zelk_comm_write_hook = nullptr;
         zelk_dreq_write_hook = nullptr;
+        zelk_sh2_access_hook = nullptr;
+        zelk_32x_layer_hook = nullptr;
     }
     for (auto _ : state)
         run_frame(0);
+    layers_init();
     forwarders_install();
 }
 BENCHMARK(BM_DemoEmulatedFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 hle_picture_t built;
+using clock_t = std::chrono::steady_clock;
+constexpr int PARTS = 5;      // build, in-between, triangles, layers, HUD
 
 void BM_DemoFrontEndRefresh(benchmark::State &state)
 {
@@ -92,24 +127,46 @@ void BM_DemoFrontEndRefresh(benchmark::State &state)
     long allocations = 0;
     int refresh = 0, polygons = 0;
     double fraction = 0.0;
+    double part[PARTS] = {};
     for (auto _ : state) {
         far_allocations = 0;
         far_counting = true;
+        clock_t::time_point t0 = clock_t::now();
         if (refresh % 3 == 0) {
             hle_scene_load(hle_capture.snapshots[1].block);
             hle_build(hle_capture.snapshots[1].command, &built);
         }
+        clock_t::time_point t1 = clock_t::now();
         fraction += 0.37;
         if (fraction >= 1.0)
             fraction -= 1.0;
         const hle_picture_t *p = hle_interpolated(fraction + 1.0, &built, 0);
+        clock_t::time_point t2 = clock_t::now();
         benchmark::DoNotOptimize(bench_demo_triangulate(p ? p : &built));
+        clock_t::time_point t3 = clock_t::now();
+        layers_frame_start();
+        on_32x_layer(0, core_visible_lines, core_visible_top, 1);
+        layers_frame_end();
+        clock_t::time_point t4 = clock_t::now();
+        for (int i = access_count * (refresh % 3) / 3; i < access_count * (refresh % 3 + 1) / 3; i++) {
+            const access_t &a = accesses[i];
+            hud_note_sh2_access(a.sh2, a.address, a.value, a.size, a.direction);
+        }
+        // upload_frame's CPU work joins here.
+        clock_t::time_point t5 = clock_t::now();
         far_counting = false;
+        const clock_t::time_point marks[PARTS + 1] = { t0, t1, t2, t3, t4, t5 };
+        for (int k = 0; k < PARTS; k++)
+            part[k] += std::chrono::duration<double, std::micro>(marks[k + 1] - marks[k]).count();
         allocations += far_allocations;
         polygons = p ? p->polygon_count : built.polygon_count;
         refresh++;
     }
     state.counters["polygons"] = polygons;
+    state.counters["sh2_accesses_a_tick"] = access_count;
+    static const char *const NAMES[PARTS] = { "build_us", "in_between_us", "triangles_us", "layers_us", "hud_us" };
+    for (int k = 0; k < PARTS; k++)
+        state.counters[NAMES[k]] = refresh ? part[k] / refresh : 0.0;
     state.counters["allocations"] = counting_works ? (double)allocations : -1.0;
 }
 BENCHMARK(BM_DemoFrontEndRefresh)->Unit(benchmark::kMicrosecond);
