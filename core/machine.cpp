@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/m68k.h"
 #include "core/md_picture.h"
+#include "core/plat_memory.h"
 #include "core/pwm.h"
 #include "core/vdp.h"
 #include "core/x32_memory.h"
@@ -17,11 +18,25 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 #include <sys/stat.h>
 
+#ifdef _WIN32
+static machine_t *machine_block(void)
+{
+    void *block = plat_mmap(sizeof(machine_t));
+    if (!block) {
+        fprintf(stderr, "core: no memory for the machine (%zu bytes)\n", sizeof(machine_t));
+        exit(1);
+    }
+    return static_cast<machine_t *>(block);
+}
+machine_t &machine = *machine_block();
+#else
 machine_t machine;
+#endif
 void (*machine_program)(int line);
 int16_t core_mix_buffer[MACHINE_MIX_BYTES / 2];
 

@@ -106,8 +106,13 @@ struct machine_t {
 };
 
 // The one machine. Lives for the whole run; changed only by core/ modules
-// (tests may set memories directly).
+// (tests may set memories directly). On Windows its memory is a block of
+// zeroed virtual memory (plat_memory.h) taken before main runs.
+#ifdef _WIN32
+extern machine_t &machine;
+#else
 extern machine_t machine;
+#endif
 
 // The machine's program: called for every line of every frame with the line
 // number, before the line is drawn. Null means the machine idles. Tests and

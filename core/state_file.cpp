@@ -25,6 +25,31 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+
+// Windows has no Unix file modes, flushes a descriptor with _commit, and
+// replaces an existing file only when asked to.
+static int sync_file(int fd) { return _commit(fd); }
+static int give_usual_file_mode(int) { return 0; }
+static int replace_file(const char *from, const char *to)
+{
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+}
+#else
+static int sync_file(int fd) { return fsync(fd); }
+// mkstemp makes the file private; a save slot gets the usual file mode.
+static int give_usual_file_mode(int fd)
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return fchmod(fd, 0666 & ~mask);
+}
+static int replace_file(const char *from, const char *to) { return rename(from, to); }
+#endif
+
 static constexpr char MAGIC[] = "PicoSEXT";
 static constexpr char MAGIC_CD[] = "PicoSMCD";
 static constexpr int MAGIC_BYTES = 8;
@@ -120,7 +145,7 @@ static int write_to_fd(int fd, int gzip)
         ok = (fflush(s.file) == 0) && ok;
         ok = (fclose(s.file) == 0) && ok;
     }
-    ok = (fsync(sync_fd) == 0) && ok;
+    ok = (sync_file(sync_fd) == 0) && ok;
     ok = (close(sync_fd) == 0) && ok;
     return ok;
 }
@@ -134,11 +159,8 @@ int machine_save_state(const char *path)
     int fd = mkstemp(temp);
     if (fd < 0)
         return 0;
-    // mkstemp makes the file private; a save slot gets the usual file mode.
-    mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0 || !write_to_fd(fd, is_gzip_path(path))
-        || rename(temp, path) != 0) {
+    if (give_usual_file_mode(fd) != 0 || !write_to_fd(fd, is_gzip_path(path))
+        || replace_file(temp, path) != 0) {
         unlink(temp);
         return 0;
     }
