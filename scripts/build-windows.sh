@@ -99,9 +99,12 @@ cmake -S "$root" -B "$build" \
     -DZELK_TESTS=OFF -DZELK_BENCH=OFF >/dev/null
 cmake --build "$build" --target zelk -j "$jobs"
 
-# The folder to hand out: the program and the one library it loads.
+# The folder to hand out: the program and the one library it loads. The
+# program keeps its symbols, so that the offset of a crash line can be looked
+# up (x86_64-w64-mingw32-addr2line -e zelk.exe 0x140000000+offset).
 out="$build/zelk"
 rm -rf "$out"
 mkdir -p "$out"
-cp "$build/zelk.exe" "$sdl_prefix/bin/SDL2.dll" "$out/"
+cp "$build/zelk.exe" "$out/"
+$triple-strip --strip-debug -o "$out/SDL2.dll" "$sdl_prefix/bin/SDL2.dll"
 echo "=== $out: $(cd "$out" && echo *)"

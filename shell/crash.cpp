@@ -1,14 +1,14 @@
-// The crash report (see crash.h). The Linux handler runs in a process whose
-// state may be broken, so it only formats into a stack buffer and calls
-// write(); the executable's load address is looked up when the handler is
-// installed, never inside it.
+// The crash report (see crash.h). The handler runs in a process whose state
+// may be broken, so it only formats into a stack buffer and writes that to
+// the standard error handle (write() on Linux, WriteFile on Windows); on Linux
+// the executable's load address is looked up when the handler is installed,
+// never inside it.
 #include "shell/crash.h"
 
 #include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
-#include <cstdio>
 #else
 #include <csignal>
 #include <link.h>
@@ -51,13 +51,17 @@ int crash_format_line(char *out, unsigned long code, unsigned long long offset)
 
 #ifdef _WIN32
 
+// As on Linux, the line goes straight to the standard error handle: the C
+// runtime's stream may be locked or hold a buffer that is never written once
+// the process is ended.
 static LONG WINAPI report_crash(EXCEPTION_POINTERS *info)
 {
     char line[CRASH_LINE_LIMIT];
     unsigned long long base = (unsigned long long)(uintptr_t)GetModuleHandleA(nullptr);
     unsigned long long at = (unsigned long long)(uintptr_t)info->ExceptionRecord->ExceptionAddress;
-    crash_format_line(line, (unsigned long)info->ExceptionRecord->ExceptionCode, at - base);
-    fputs(line, stderr);
+    int n = crash_format_line(line, (unsigned long)info->ExceptionRecord->ExceptionCode, at - base);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, (DWORD)n, &written, nullptr);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 

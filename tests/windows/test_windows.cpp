@@ -125,9 +125,18 @@ struct WindowsProgram : ::testing::Test {
     }
 };
 
+// What the C runtime writes for text: on Windows every line ends in CR LF.
+std::string crlf(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
 bool has_line(const std::string &text, const std::string &line)
 {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+    return ("\n" + text).find("\n" + line + "\r\n") != std::string::npos;
 }
 
 TEST_F(WindowsProgram, VersionAndUsage)
@@ -143,15 +152,16 @@ TEST_F(WindowsProgram, VersionAndUsage)
         SCOPED_TRACE(r.args[0] + " " + (r.args.size() > 1 ? r.args[1] : ""));
         program_run_t got = run(r.args);
         EXPECT_EQ(got.status, r.status);
-        EXPECT_EQ(got.out, r.out);
-        EXPECT_EQ(got.err, r.err);
+        EXPECT_EQ(got.out, crlf(r.out));
+        EXPECT_EQ(got.err, crlf(r.err));
     }
     // getopt's own diagnostic names the option, then the usage follows.
     program_run_t bad = run({"-x", "-v"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out, "");
-    ASSERT_GE(bad.err.size(), usage().size());
-    EXPECT_EQ(bad.err.substr(bad.err.size() - usage().size()), usage()) << bad.err;
+    const std::string usage_text = crlf(usage());
+    ASSERT_GE(bad.err.size(), usage_text.size());
+    EXPECT_EQ(bad.err.substr(bad.err.size() - usage_text.size()), usage_text) << bad.err;
     EXPECT_NE(bad.err.find("x"), std::string::npos);
 }
 
@@ -159,7 +169,7 @@ TEST_F(WindowsProgram, UnknownButtonLetter)
 {
     program_run_t run = this->run({"-d", "0", "-p", "3:AQ"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "unknown button 'Q'\n");
+    EXPECT_EQ(run.err, "unknown button 'Q'\r\n");
 }
 
 // The program's folder comes from Windows as "Z:\...\" : the ROM found
@@ -172,7 +182,7 @@ TEST_F(WindowsProgram, RomBesideTheProgramWithDriveLetterAndBackslashes)
         ASSERT_TRUE(file_write(path(name), ""));
     program_run_t run = this->run({"-d", "0"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "cannot load " + windows_path(path("A.32X")) + "\n");
+    EXPECT_EQ(run.err, "cannot load " + windows_path(path("A.32X")) + "\r\n");
     EXPECT_FALSE(file_exists(path("zelk.ini")));   // check mode leaves it alone
 }
 
@@ -187,7 +197,7 @@ TEST_F(WindowsProgram, WrongRomIsRefused)
     ASSERT_TRUE(rom_image_write(path("other.32x").c_str(), image, sizeof image));
     program_run_t run = this->run_until_window({"other.32x"}, "^Zelkmere$");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Unsupported ROM. Expected CRC32: 7896b62e (this one: 12345678)\n");
+    EXPECT_EQ(run.err, "Unsupported ROM. Expected CRC32: 7896b62e (this one: 12345678)\r\n");
     EXPECT_EQ(file_text(path("window.txt")), "Zelkmere\n");
     EXPECT_TRUE(file_exists(path("zelk.ini")));
 }
@@ -200,7 +210,7 @@ TEST_F(WindowsProgram, SupportedRomIsPlayed)
     ASSERT_TRUE(rom_image_write_supported(path("game.32x").c_str(), 0x1000));
     program_run_t run = this->run_until_window({"game.32x"}, "^Zelkmere 1\\.2\\.2 - ");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(file_text(path("window.txt")).rfind("Zelkmere 1.2.2 - ", 0), 0u);
+    EXPECT_EQ(file_text(path("window.txt")).rfind("Zelkmere 1.2.2 - ", 0), 0u) << file_text(path("window.txt"));
     EXPECT_EQ(run.err.find("Unsupported"), std::string::npos) << run.err;
     EXPECT_TRUE(file_exists(path("zelk.ini")));
 }
@@ -258,7 +268,8 @@ TEST_F(WindowsProgram, GpuPreferenceValuesAreExportedAsOne)
 // command-line reader starts with a store to address 0x10. The filter
 // reports the exception code and the faulting instruction's place in the
 // executable, which is exactly the reader's address, and the process ends
-// with the exception code as its status (Wine passes on its low byte).
+// with the exception code as its status (Wine passes on its low byte). The
+// line is written to the handle directly, so it ends in a plain LF.
 TEST_F(WindowsProgram, CrashLineFromARealFault)
 {
     pe_file_t pe;
