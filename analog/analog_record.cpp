@@ -1,5 +1,6 @@
 // The analog record and its file; see analog_record.h.
 #include "analog/analog_record.h"
+#include "core/file_replace.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +53,7 @@ static int write_record(int fd)
     }
     int ok = fwrite(record, 1, ANALOG_RECORD_BYTES, f) == ANALOG_RECORD_BYTES;
     ok = (fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
+    ok = (file_sync(fileno(f)) == 0) && ok;
     ok = (fclose(f) == 0) && ok;
     return ok;
 }
@@ -67,14 +68,12 @@ int analog_save_record(const char *path)
     if (fd < 0)
         return 0;
     // mkstemp makes the file private; the record gets the usual file mode.
-    mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0) {
+    if (file_give_usual_mode(fd) != 0) {
         close(fd);
         unlink(temp);
         return 0;
     }
-    if (!write_record(fd) || rename(temp, path) != 0) {
+    if (!write_record(fd) || file_replace(temp, path) != 0) {
         unlink(temp);
         return 0;
     }

@@ -12,6 +12,7 @@
 // Messages go to lprintf with the machine's frame and line as a prefix, e.g.
 // "00012:261: load_state @ 8: bad header\n".
 #include "core/core.h"
+#include "core/file_replace.h"
 #include "core/machine.h"
 #include "core/regular_file.h"
 #include "core/state_chunks.h"
@@ -25,30 +26,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <io.h>
-#include <windows.h>
-
-// Windows has no Unix file modes, flushes a descriptor with _commit, and
-// replaces an existing file only when asked to.
-static int sync_file(int fd) { return _commit(fd); }
-static int give_usual_file_mode(int) { return 0; }
-static int replace_file(const char *from, const char *to)
-{
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
-}
-#else
-static int sync_file(int fd) { return fsync(fd); }
-// mkstemp makes the file private; a save slot gets the usual file mode.
-static int give_usual_file_mode(int fd)
-{
-    mode_t mask = umask(0);
-    umask(mask);
-    return fchmod(fd, 0666 & ~mask);
-}
-static int replace_file(const char *from, const char *to) { return rename(from, to); }
-#endif
 
 static constexpr char MAGIC[] = "PicoSEXT";
 static constexpr char MAGIC_CD[] = "PicoSMCD";
@@ -145,7 +122,7 @@ static int write_to_fd(int fd, int gzip)
         ok = (fflush(s.file) == 0) && ok;
         ok = (fclose(s.file) == 0) && ok;
     }
-    ok = (sync_file(sync_fd) == 0) && ok;
+    ok = (file_sync(sync_fd) == 0) && ok;
     ok = (close(sync_fd) == 0) && ok;
     return ok;
 }
@@ -159,8 +136,8 @@ int machine_save_state(const char *path)
     int fd = mkstemp(temp);
     if (fd < 0)
         return 0;
-    if (give_usual_file_mode(fd) != 0 || !write_to_fd(fd, is_gzip_path(path))
-        || replace_file(temp, path) != 0) {
+    if (file_give_usual_mode(fd) != 0 || !write_to_fd(fd, is_gzip_path(path))
+        || file_replace(temp, path) != 0) {
         unlink(temp);
         return 0;
     }

@@ -22,6 +22,22 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+// Windows flushes a descriptor with _commit, has no Unix file modes, and
+// replaces an existing file only when asked to.
+static int fsync(int fd) { return _commit(fd); }
+static int fchmod(int, int) { return 0; }
+static int replace_file(const char *from, const char *to)
+{
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+}
+#else
+static int replace_file(const char *from, const char *to) { return rename(from, to); }
+#endif
+
 static constexpr uint32_t SUPPORTED_CRC32 = 0x7896B62E;
 static constexpr uint32_t CRC_POLY_REFLECTED = 0xEDB88320u;
 static constexpr int PATH_LIMIT = 1024;
@@ -136,7 +152,7 @@ int demo_cartridge_write(const char *path)
     int ok = put == DEMO_ROM_SIZE && fflush(f) == 0 && fsync(fileno(f)) == 0;
     int e = errno;
     ok = (fclose(f) == 0) && ok;
-    if (ok && rename(temp, path) == 0)
+    if (ok && replace_file(temp, path) == 0)
         return 1;
     e = errno ? errno : e;
     unlink(temp);

@@ -2,6 +2,7 @@
 // writer of the settings file (format in settings.h). The table drives both
 // directions, so the file always lists every setting in table order.
 #include "shell/settings.h"
+#include "core/file_replace.h"
 #include "core/regular_file.h"
 #include "shell/decimal_number.h"
 
@@ -166,12 +167,16 @@ static constexpr char TEMP_SUFFIX[] = ".XXXXXX";
 static int rewrite_target(const char *path, char (&target)[SETTINGS_PATH_LIMIT])
 {
     struct stat st;
+#ifndef _WIN32
+    // Windows' C runtime cannot tell a link from a file: there the name
+    // itself is replaced.
     char resolved[PATH_MAX];
     if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
         if (!realpath(path, resolved))
             return 0;
         path = resolved;
     }
+#endif
     if (strlen(path) >= sizeof target)
         return 0;
     snprintf(target, sizeof target, "%s", path);
@@ -199,9 +204,7 @@ int settings_save(const char *path, const char *header, const settings_row *tabl
     if (fd < 0)
         return 0;
     // mkstemp makes the file private; the settings file gets the usual mode.
-    mode_t mask = umask(0);
-    umask(mask);
-    FILE *f = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "w") : nullptr;
+    FILE *f = file_give_usual_mode(fd) == 0 ? fdopen(fd, "w") : nullptr;
     if (!f) {
         close(fd);
         unlink(temp);
@@ -210,9 +213,9 @@ int settings_save(const char *path, const char *header, const settings_row *tabl
     int ok = write_settings(f, header, table, count);
     ok = fflush(f) == 0 && ok;
     ok = !ferror(f) && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
+    ok = file_sync(fileno(f)) == 0 && ok;
     ok = fclose(f) == 0 && ok;
-    if (!ok || rename(temp, target) != 0) {
+    if (!ok || file_replace(temp, target) != 0) {
         unlink(temp);
         return 0;
     }
