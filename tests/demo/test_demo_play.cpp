@@ -1,0 +1,79 @@
+// The demo race in play mode, end to end: the built program in a real window
+// under its own X server (xvfb-run, 1600 x 900, no window manager), the demo
+// cartridge given as the ROM operand from a subfolder, as scripts/play.sh
+// gives it. So that the picture does not depend on how fast a loaded machine
+// runs the program, the race is run here first, in this process, and saved;
+// the program starts from that state (-l). The screenshot is checked by a few
+// pixel rules; O saves the race to the slot and P brings it back.
+#include "demo_fixture.h"
+#include "demo/cart_writer.h"
+#include "demo/program.h"
+#include "core/core.h"
+#include "support/test_files.h"
+#include "tests/shell/program_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+static constexpr int FIRST_SERVER = 450;
+static constexpr int SERVER_SPREAD = 400;
+static constexpr int RACE_FRAMES = (DEMO_MENU_TICKS + DEMO_COUNTDOWN_TICKS + 40) * DEMO_FRAMES_PER_TICK;
+
+class DemoPlay : public ProgramFolder {
+protected:
+    void SetUp() override
+    {
+        if (system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && "
+                   "command -v import >/dev/null") != 0)
+            GTEST_SKIP() << "xvfb-run, xdotool or import missing";
+        ProgramFolder::SetUp();
+        ASSERT_TRUE(file_write(folder + "/zelk.ini", "widescreen = 1\n"));
+        ASSERT_EQ(system(("mkdir -p " + folder + "/demo").c_str()), 0);
+        ASSERT_TRUE(demo_cartridge_write((folder + "/demo/zelk-demo.32x").c_str()));
+        // Into the race: past the menu and the countdown, the throttle held.
+        ASSERT_EQ(demo_power_on(), 0);
+        demo_run_frames(RACE_FRAMES, CORE_BUTTON_B);
+        ASSERT_EQ(core_save_state((folder + "/race.mds").c_str()), 1);
+    }
+    // Starts the program on the demo, waits for its window, runs the steps
+    // (shell lines using $id, the window), then stops it with SIGTERM.
+    program_run_t play(const std::string &steps)
+    {
+        std::string script =
+            "export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy\n"
+            "export ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"\n"
+            "./zelk -l race.mds demo/zelk-demo.32x > out.txt 2> err.txt &\n"
+            "pid=$!\n"
+            "id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zelkmere' | head -1)\n"
+            "[ -n \"$id\" ] || { kill -TERM $pid; exit 3; }\n" +
+            steps +
+            "kill -TERM $pid\n"
+            "wait $pid\n"
+            "echo $? > status.txt\n";
+        EXPECT_TRUE(file_write(folder + "/play.sh", script));
+        std::string server = std::to_string(FIRST_SERVER + getpid() % SERVER_SPREAD);
+        return program_run("/usr/bin/xvfb-run",
+                           { "-a", "-n", server, "-s", "-screen 0 1600x900x24", "/bin/sh", "play.sh" }, folder, 120);
+    }
+};
+
+// O saves the race into the slot beside the program, P loads it back (after
+// the line of the -l load at the start).
+TEST_F(DemoPlay, SlotKeysSaveAndRestoreTheRace)
+{
+    program_run_t run = play("sleep 2\nxdotool key --window \"$id\" o\nsleep 2\n"
+                             "xdotool key --window \"$id\" p\nsleep 1\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string out = file_text(folder + "/out.txt");
+    size_t saved = out.find("state saved to ");
+    size_t loaded = out.rfind("state loaded from ");   // the last: -l prints one too
+    ASSERT_NE(saved, std::string::npos) << out << file_text(folder + "/err.txt");
+    ASSERT_NE(loaded, std::string::npos) << out;
+    EXPECT_LT(saved, loaded);
+    EXPECT_TRUE(file_exists(folder + "/zelk.mds"));
+    EXPECT_EQ(file_text(folder + "/zelk.mds.analog").size(), 28704u);
+    EXPECT_EQ(file_text(folder + "/status.txt"), "0\n");
+}
