@@ -163,6 +163,20 @@ static int frames_this_refresh(void)
     return frames_locked(&loop.frame_schedule, loop.vsync_count, pacing.vsyncs_per_frame);
 }
 
+// Until upload_frame lands: each visible line's 32X palette to unit 4, where
+// the 3D's colour pass looks its colours up.
+static void upload_palettes_for_3d(void)
+{
+    int top = 0, rows = 0;
+    core_frame_rows(&top, &rows);
+    if (rows == 0)
+        return;
+    zelk_glActiveTexture(GL_TEXTURE0 + UNIT_X32_PALETTE);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, X32_COLOURS, rows, GL_RED_INTEGER, GL_UNSIGNED_SHORT,
+                    layers.x32_colours[top]);
+    zelk_glActiveTexture(GL_TEXTURE0);
+}
+
 static void emulate(int frames)
 {
     for (int i = 0; i < frames; i++) {
@@ -174,6 +188,7 @@ static void emulate(int frames)
     if (frames > 0) {
         loop.frames_total += frames;
         upload_core_frame();   // becomes part of upload_frame when the layers land
+        upload_palettes_for_3d();
     }
 }
 

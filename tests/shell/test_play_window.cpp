@@ -11,12 +11,20 @@
 #include "shell/program_run.h"
 #include "support/rom_image.h"
 
+#include "core/bus_68k.h"
+#include "core/bus_sh2.h"
 #include "core/core.h"
+#include "core/dreq.h"
 #include "core/machine.h"
+#include "hle/capture.h"
+#include "picture/layers.h"
 #include "picture/placement.h"
 #include "picture/window.h"
+#include "renderer/widescreen.h"
 #include "shell/frame_loop.h"
+#include "shell/forwarders.h"
 #include "shell/settings.h"
+#include "support/scene_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -296,4 +304,124 @@ TEST_F(PlayWindow, NoGlContextEndsWithStatusOne)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("window/GL context: ", 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+}
+
+// --- The race's 3D in the window ---------------------------------------------
+// A scene fed through the machine's hooks as the game feeds it: at the start
+// of every frame the 68000 writes scene command 2 and streams the scene block
+// through the DREQ FIFO into SDRAM, the master SH2 reports its drawing done and
+// asks for a frame-buffer flip. The scene is one green square (palette entry
+// 0x11) left of and above the centre, on a red Mega Drive backdrop under an
+// empty 32X frame buffer whose colour 0 is red too.
+constexpr uint32_t SCENE_PC = 0x880100;
+constexpr uint32_t CHCR_WORD_INCREMENT = 0x4405;   // DE, word size, destination +2
+constexpr int SCENE_WORDS = 1280;
+constexpr uint8_t SQUARE_INDEX = 0x11;
+static uint16_t scene_words[SCENE_WORDS];
+
+// Lays the scene out with the kit and keeps its words for streaming.
+static void lay_out_square_scene(void)
+{
+    kit_reset();
+    kit_camera_at(0, 0, 0);
+    kit_focal(0x400);
+    kit_record(14, {1, -3, 36, 0x40, 0, 0, 0, 0, kit_square_model(KIT_MODEL_AREA, SQUARE_INDEX << 8)});
+    for (int i = 0; i < SCENE_WORDS; i++)
+        scene_words[i] = static_cast<uint16_t>(machine.sdram[KIT_SCENE_SDRAM + 2 * i] << 8 |
+                                               machine.sdram[KIT_SCENE_SDRAM + 2 * i + 1]);
+}
+
+static void stream_scene(int line)
+{
+    machine.cram565[0] = 0xF800;
+    if (line != 0)
+        return;
+    bus68k_write16(SCENE_PC, 0xA15100, 0x0001);            // adapter on
+    bus68k_write16(SCENE_PC, 0xA15120, HLE_COMMAND_RACE);
+    sh2_peri_set32(0, SH2_SAR0, SH2_FIFO_ADDRESS);
+    sh2_peri_set32(0, SH2_DAR0, 0x0600C000);
+    sh2_peri_set32(0, SH2_TCR0, SCENE_WORDS);
+    sh2_peri_set32(0, SH2_CHCR0, CHCR_WORD_INCREMENT);
+    sh2_peri_set32(0, SH2_DMAOR, SH2_DMAOR_DME);
+    bus68k_write16(SCENE_PC, 0xA15110, SCENE_WORDS);        // length
+    bus68k_write16(SCENE_PC, 0xA15106, 0x0004);             // 68S: transfer on
+    for (int i = 0; i < SCENE_WORDS; i++)
+        bus68k_write16(SCENE_PC, 0xA15112, scene_words[i]);
+    sh2_write16(0, 0x06000100, 0x4100, 0x0001);              // 32X layer on, packed pixels
+    sh2_write16(0, 0x06000100, 0x4022, 0x0001);              // master: drawing done
+    sh2_write16(0, 0x06000100, 0x410A, (machine.frame & 1) ^ 1);   // flip at the blank
+}
+
+[[noreturn]] static void play_square_scene(void)
+{
+    view = VIEW_COMPOSITE;
+    widescreen = WIDESCREEN_16_9;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !picture_start(0) || core_init("game.32x", 48000) != 0)
+        exit(1);
+    layers_init();
+    forwarders_install();
+    lay_out_square_scene();
+    machine.palette[0] = 0x001F;              // the empty frame buffer shows red too
+    machine.palette[SQUARE_INDEX] = 0x03E0;   // full green
+    machine_program = stream_scene;
+    exit(frame_loop_run(main_window));
+}
+
+TEST_F(PlayWindow, SceneFromTheHooksIsDrawnIn3D)
+{
+    if (getenv(CHILD_VARIABLE))
+        play_square_scene();
+    // Where the square lands: its exact corners in the 436-column picture,
+    // which fills the 1196 x 672 window (1196 / 436 pixels a column, 3 a line).
+    lay_out_square_scene();
+    const hle_picture_t *picture = kit_capture(HLE_COMMAND_RACE);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->polygon_count, 1);
+    const hle_polygon_t &square = picture->polygons[0];
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (int j = 0; j < square.corners; j++) {
+        double x = (square.fx[j] + 160.0 + 58) * 1196 / 436, y = (113 - square.fy[j]) * 3.0;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    ASSERT_LT(right, 598) << "left of the centre";
+    ASSERT_GT(left, 0);
+    ASSERT_GT(top, 48) << "below the top border";
+    ASSERT_LT(bottom, 336) << "above the centre";
+    ASSERT_GT(right - left, 40);
+
+    std::string self = std::string("/proc/") + std::to_string(getpid()) + "/exe";
+    char test_program[4096] = {};
+    ASSERT_GT(readlink(self.c_str(), test_program, sizeof test_program - 1), 0);
+    play(std::string(CHILD_VARIABLE) + "=1 " + test_program +
+         " --gtest_filter=PlayWindow.SceneFromTheHooksIsDrawnIn3D");
+    EXPECT_EQ(file_text(path("status.txt")), "0\n") << file_text(path("err.txt"));
+    shot_t shot = read_ppm(path("shot.ppm"));
+    ASSERT_EQ(shot.w, 1196);
+    ASSERT_EQ(shot.h, 672);
+    // Green inside the square, the red backdrop around it; a few pixels at
+    // the edges are blended.
+    const int margin = 4;
+    int wrong = 0, first_x = -1, first_y = -1, inside_count = 0;
+    for (int y = 0; y < shot.h; y++)
+        for (int x = 0; x < shot.w; x++) {
+            bool inside = x > left + margin && x < right - margin && y > top + margin && y < bottom - margin;
+            inside_count += inside;
+            bool outside = x < left - margin || x > right + margin || y < top - margin || y > bottom + margin;
+            if (!inside && !outside)
+                continue;
+            const uint8_t *p = shot.at(x, y);
+            bool green = p[0] < 8 && p[1] > 247 && p[2] < 8;
+            if (inside ? green : colour_at(shot, x, y) == RED)
+                continue;
+            if (wrong++ == 0) {
+                first_x = x;
+                first_y = y;
+            }
+        }
+    EXPECT_GT(inside_count, 1000) << left << "-" << right << " x " << top << "-" << bottom;
+    EXPECT_EQ(wrong, 0) << "first at " << first_x << "," << first_y << " (square " << left << "-" << right << " x "
+                        << top << "-" << bottom << ")";
 }
