@@ -11,6 +11,7 @@
 #include "demo/m68k_parts.h"
 #include "demo/program.h"
 #include "demo/track.h"
+#include "demo/cart_layout.h"
 #include "core/bus_68k.h"
 
 #include <cmath>
@@ -26,10 +27,19 @@ static constexpr double LATERAL_LIMIT = 470.0;
 static constexpr int YAW_PER_STEERING = 3;
 static constexpr int SPIN_PER_UNIT = 60;
 static constexpr double OPPONENT_START_TICKS = 20.0;
+// Opponent i drives at OPPONENT_SPEED + i x OPPONENT_SPREAD units a tick,
+// surging a little, in one of three lanes, weaving across it.
+static constexpr double OPPONENT_SPEED = 33.0, OPPONENT_SPREAD = 0.8, OPPONENT_SURGE = 3.0;
+static constexpr double OPPONENT_SURGE_RATE = 0.05;
+static constexpr double LANE_WIDTH = 90.0, WEAVE = 40.0, WEAVE_LENGTH = 500.0;
 static constexpr uint32_t IO_PAD1 = 0xA10003;
+static constexpr int32_t SKY_WIDTH = 512;
+static constexpr uint32_t SKY_SCROLL_MASK = 0x3FF;
 
 static int32_t r32s(m68k_context_t *c, uint32_t a) { return (int32_t)c->read32(a); }
 static void w32(m68k_context_t *c, uint32_t a, int32_t v) { c->write32(a, (uint32_t)v); }
+
+static void sky_scroll(m68k_context_t *c, int32_t camera);
 
 static uint32_t opponent(int i) { return DEMO_RAM_OPPONENTS + DEMO_OPPONENT_BYTES * (uint32_t)i; }
 
@@ -47,6 +57,7 @@ void demo_grid(m68k_context_t *c, uint16_t phase)
     c->write16(DEMO_CAR_RECORD + DEMO_CAR_THROTTLE, 0);
     c->write16(DEMO_CAR_RECORD + DEMO_CAR_BRAKE, 0);
     c->write16(DEMO_CAR_RECORD + DEMO_CAR_STEERING, 0);
+    sky_scroll(c, 0);
     for (int slot = 0, i = 0; slot < DEMO_CARS; slot++) {
         double s = GRID_FRONT - (slot / 2) * GRID_ROW, d = (slot & 1) ? GRID_SIDE : -GRID_SIDE;
         if (slot == PLAYER_SLOT) {
@@ -95,13 +106,13 @@ static void move_opponents(m68k_context_t *c, int go, int tick)
         uint32_t o = opponent(i);
         double s = r32s(c, o) / FIXED;
         // Each gets up to its own speed over the first ticks after the start.
-        double v = go ? 33.0 + 0.8 * i + 3.0 * std::sin(tick * 0.05 + i) : 0.0;
+        double v = go ? OPPONENT_SPEED + OPPONENT_SPREAD * i + OPPONENT_SURGE * std::sin(tick * OPPONENT_SURGE_RATE + i) : 0.0;
         double since = tick - DEMO_COUNTDOWN_TICKS;
         if (since < OPPONENT_START_TICKS)
             v *= since / OPPONENT_START_TICKS;
         s += v;
-        double lane = ((i % 3) - 1) * 90.0;
-        double d = lane + 40.0 * std::sin(s / 500.0 + i);
+        double lane = ((i % 3) - 1) * LANE_WIDTH;
+        double d = lane + WEAVE * std::sin(s / WEAVE_LENGTH + i);
         w32(c, o, (int32_t)(s * FIXED));
         c->write16(o + 4, (uint32_t)(int32_t)std::lround(d) & 0xFFFF);
         c->write16(o + 6, (uint32_t)(v * 4));
@@ -113,6 +124,17 @@ static int16_t wrap_angle(int32_t a)
 {
     return (int16_t)(((a % DEMO_ANGLE_UNITS) + DEMO_ANGLE_UNITS + DEMO_ANGLE_UNITS / 2) % DEMO_ANGLE_UNITS
                      - DEMO_ANGLE_UNITS / 2);
+}
+
+// Plane B's horizontal scroll follows the camera's heading: a full turn is
+// the plane's width (512 pixels), turning left moves the sky right. Written
+// in the vertical blank, so a frame's sky is one scroll throughout.
+static void sky_scroll(m68k_context_t *c, int32_t camera)
+{
+    uint32_t address = DEMO_VRAM_HSCROLL + 2;
+    c->write16(M68K_VDP_CONTROL, 0x4000 | (address & 0x3FFF));
+    c->write16(M68K_VDP_CONTROL, address >> 14);
+    c->write16(M68K_VDP_DATA, (uint32_t)(camera * SKY_WIDTH / DEMO_ANGLE_UNITS) & SKY_SCROLL_MASK);
 }
 
 // The race is over DEMO_FINISH_TICKS after the finish: a race goes on to its
@@ -155,6 +177,7 @@ void demo_race_tick(m68k_context_t *c)
     int32_t camera = (int16_t)c->read16(DEMO_RAM_CAMERA);
     camera += wrap_angle(heading - camera) / 2;
     c->write16(DEMO_RAM_CAMERA, (uint32_t)wrap_angle(camera) & 0xFFFF);
+    sky_scroll(c, camera);
     c->write16(DEMO_RAM_SPIN, (c->read16(DEMO_RAM_SPIN) + (uint32_t)(v * SPIN_PER_UNIT)) & 0xFFFF);
     if (go && s < DEMO_LAPS * DEMO_TRACK_LENGTH)
         c->write16(DEMO_RAM_TIME, c->read16(DEMO_RAM_TIME) + 1);

@@ -49,6 +49,15 @@ static void record(int k, const object_t &o)
 
 static constexpr int UNITS_TO_LOCAL = 16;             // local offsets: 1/16 unit
 static constexpr int CAMERA_HEIGHT = 90 * 4096 / 256, CAMERA_BACK = 260 * 16, CAMERA_PITCH = 160;
+// The speed dial's needle: angle at standstill, and its turn a speed unit.
+static constexpr int NEEDLE_AT_REST = 3000, NEEDLE_PER_UNIT = 75;
+// The lap board rocks about x.
+static constexpr double BOARD_ROCK = 300.0, BOARD_ROCK_RATE = 0.3;
+// The menu's placed camera (60 units up, 260 before the turntable, looking
+// down) and the car's turn and wheels on the turntable, a tick.
+static constexpr int MENU_CAMERA_Y = 60 * 16, MENU_CAMERA_Z = -260, MENU_CAMERA_PITCH = 250;
+static constexpr int MENU_TURN = 90, MENU_WHEEL_TURN = 200;
+static constexpr int TICKS_A_SECOND = 20;
 static constexpr int NEAR_WORD = 0x40, FOCAL = 0x100;
 static constexpr int TILE_REACH = 2;                  // cells either side of the car's
 static constexpr double PROP_REACH = 1600.0;
@@ -197,7 +206,8 @@ static void race_items(m68k_context_t *c, int phase, int tick, double s, double 
     snprintf(text, sizeof text, "%d KMH", (int)(v * 4));
     item(3, DEMO_C_YELLOW, 312 - text_width(text, 2), 196, 2, text);
     int t = c->read16(DEMO_RAM_TIME);
-    snprintf(text, sizeof text, "%d:%02d.%d", t / 1200, t / 20 % 60, t / 2 % 10);
+    snprintf(text, sizeof text, "%d:%02d.%d", t / (60 * TICKS_A_SECOND), t / TICKS_A_SECOND % 60,
+             t * 10 / TICKS_A_SECOND % 10);
     item(4, DEMO_C_WHITE, 160 - text_width(text, 2) / 2, 52, 2, text);
     item(9, DEMO_C_MAP_PLAYER, 160 + MAP_X - 2, 112 - MAP_Y - 9, 1, ".");
     if (tick <= DEMO_COUNTDOWN_TICKS + 10) {
@@ -252,9 +262,9 @@ static uint8_t race_scene(m68k_context_t *c, int phase, int tick)
     put_props(c, p.x, p.z, tick);
     int lap = s > 0 ? (int)(s / DEMO_TRACK_LENGTH) : 0;
     record(79, object_t{ 1, MAP_X, MAP_Y, MAP_DEPTH, 0, 0, 0, 0, directory(c, DEMO_M_MAP) });
-    record(80, object_t{ 1, DIAL_X, DIAL_Y, 0, 0, 0, (3000 - word_of(v * 75)) & 0x1FFF, DIAL_SCALE,
+    record(80, object_t{ 1, DIAL_X, DIAL_Y, 0, 0, 0, (NEEDLE_AT_REST - word_of(v * NEEDLE_PER_UNIT)) & 0x1FFF, DIAL_SCALE,
                          directory(c, DEMO_M_NEEDLE) });
-    record(81, object_t{ 1, 0, BOARD_Y, BOARD_Z, word_of(300 * std::sin(tick * 0.3)) & 0x1FFF, 0, 0, 0,
+    record(81, object_t{ 1, 0, BOARD_Y, BOARD_Z, word_of(BOARD_ROCK * std::sin(tick * BOARD_ROCK_RATE)) & 0x1FFF, 0, 0, 0,
                          directory(c, DEMO_M_LAP_BOARD + (lap < DEMO_LAPS ? lap : DEMO_LAPS - 1)) });
     race_items(c, phase, tick, s, v);
     return DEMO_COMMAND_RACE;
@@ -263,9 +273,9 @@ static uint8_t race_scene(m68k_context_t *c, int phase, int tick)
 static uint8_t menu_scene(m68k_context_t *c, int tick)
 {
     int tiles = put_tiles(c, 0, 0);
-    record(0, object_t{ 2, 0, 60 * 16, -260, 250, 0, 0, tiles, 0 });
+    record(0, object_t{ 2, 0, MENU_CAMERA_Y, MENU_CAMERA_Z, MENU_CAMERA_PITCH, 0, 0, tiles, 0 });
     demo_pose_t p = { 0, 0, 0 };
-    player_car(c, p, tick * 90, 0, tick * 200);
+    player_car(c, p, tick * MENU_TURN, 0, tick * MENU_WHEEL_TURN);
     put32(MENU_LIST, directory(c, DEMO_M_MENU_FLOOR));
     record(75, object_t{ 1, 0, 0, 0, 0, 0, 0, 0, SCENE_BLOCK_ADDRESS + MENU_LIST });
     put16(0x0C8, MENU_FIRST_LINE);
