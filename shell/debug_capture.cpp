@@ -123,23 +123,21 @@ uint8_t debug_hle_byte(float linear)
     return static_cast<uint8_t>(std::lround(std::pow(v, DEBUG_HLE_GAMMA) * 255.0f));
 }
 
-// The HLE colour image as drawn: its first colour attachment, read as floats.
-// Texture row 0 is the top of the 3D picture.
-static void write_hle_colour(const char *folder)
+void write_hle_colour_ppm(const char *path, int width, int height)
 {
     static float rgba[DEBUG_ROW_LIMIT * 4];
     static uint8_t rgb[DEBUG_ROW_LIMIT * 3];
-    char path[DEBUG_FILE_PATH_LIMIT];
-    FILE *f = open_in(folder, "hle.ppm", "wb", path);
+    FILE *f = fopen(path, "wb");
     if (!f)
         return;
-    int w = clamp_width(drawn_3d_w), h = drawn_3d_h;
+    int w = clamp_width(width);
     GLint bound = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
     zelk_glBindFramebuffer(GL_READ_FRAMEBUFFER, hle_colour_framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    ppm_write_header(f, w, h);
-    for (int y = 0; y < h; y++) {
+    ppm_write_header(f, w, height);
+    // Row 0 of the image is the top of the 3D picture.
+    for (int y = 0; y < height; y++) {
         glReadPixels(0, y, w, 1, GL_RGBA, GL_FLOAT, rgba);
         for (int x = 0; x < w; x++)
             for (int c = 0; c < 3; c++)
@@ -198,8 +196,10 @@ void write_debug_info(SDL_Window *window)
     write_sh2(target);
     write_info_file(target, window, dw, dh);
     write_pace_file(target);
-    if (drawn_hle && drawn_3d_w > 0 && drawn_3d_h > 0)
-        write_hle_colour(target);
+    char path[DEBUG_FILE_PATH_LIMIT];
+    if (drawn_hle && drawn_3d_w > 0 && drawn_3d_h > 0 && target &&
+        snprintf(path, sizeof path, "%s/hle.ppm", target) < DEBUG_FILE_PATH_LIMIT)
+        write_hle_colour_ppm(path, drawn_3d_w, drawn_3d_h);
     write_geometry(target);
     printf("debug info written to %s\n", folder[0] ? folder : name);
     fflush(stdout);

@@ -42,6 +42,11 @@ int debug_make_folder(long frames, char *path, char *name);
 // The whole capture for the window's current refresh; clears the request.
 void write_debug_info(SDL_Window *window);
 
+// The first width x height pixels of the HLE colour image (read through
+// hle_colour_framebuffer's first attachment as floats) as a binary PPM, top
+// row first, each channel through debug_hle_byte; the file is skipped when
+// it cannot be created.
+void write_hle_colour_ppm(const char *path, int width, int height);
 // An sRGB byte for a linear channel value of the HLE colour image: clamped to
 // 0..1, raised to 1/2.2, times 255, rounded to nearest.
 uint8_t debug_hle_byte(float linear);

@@ -264,3 +264,74 @@ TEST_F(DebugCapture, FolderThatCannotBeCreated)
     ASSERT_EQ(notice.w, 1196);
     EXPECT_TRUE(is_rgb(notice.at(28, 28), 255, 214, 0));
 }
+
+// --- A capture during a race ----------------------------------------------------
+// This test program itself plays the stand-in race (the program's own start-up
+// steps and frame loop) from a copy beside which the capture lands.
+#include "core/core.h"
+#include "picture/layers.h"
+#include "picture/window.h"
+#include "shell/cmdline.h"
+#include "shell/forwarders.h"
+#include "shell/frame_loop.h"
+#include "support/race_game.h"
+
+static constexpr const char *RACE_CHILD = "ZELK_RACE_CAPTURE_CHILD";
+
+[[noreturn]] static void play_race(void)
+{
+    debug_capture_key = true;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !picture_start(0) || core_init("game.32x", 48000) != 0)
+        exit(1);
+    layers_init();
+    forwarders_install();
+    race_game_start({1, -1, 0});
+    exit(frame_loop_run(main_window));
+}
+
+TEST_F(DebugCapture, RaceSceneOnScreen)
+{
+    if (getenv(RACE_CHILD))
+        play_race();
+    install(folder);
+    ASSERT_FALSE(self_copy_into(folder, "player").empty());
+    std::string script = x_session_start(std::string(RACE_CHILD) +
+                                          "=1 ./player --gtest_filter=DebugCapture.RaceSceneOnScreen") +
+                         "sleep 1.5\n"
+                         "xdotool key --window $id g\n"
+                         "sleep 0.4\n" +
+                         x_session_stop();
+    ASSERT_EQ(x_session_run(folder, script), 0);
+    EXPECT_EQ(file_text(folder + "/status.txt"), "0\n") << file_text(folder + "/err.txt");
+    std::vector<std::string> captures = captured_folders(file_text(folder + "/out.txt"));
+    ASSERT_EQ(captures.size(), 1u) << file_text(folder + "/out.txt");
+    const std::string &c = captures[0];
+    const std::set<std::string> race = {"info.txt", "pace.txt", "screen.ppm", "sh2.ppm", "hle.ppm",
+                                        "polygons.txt", "polygons_tick.txt"};
+    EXPECT_EQ(files_in(c), race);
+    // The 3D as drawn at the window's size (resolution 0): info.txt's size.
+    std::string info = file_text(c + "/info.txt");
+    size_t at = info.find("\n3D ");
+    ASSERT_NE(at, std::string::npos);
+    int w = 0, h = 0;
+    ASSERT_EQ(sscanf(info.c_str() + at, "\n3D %dx%d", &w, &h), 2);
+    ppm_t hle = ppm_read(c + "/hle.ppm");
+    EXPECT_EQ(hle.w, w);
+    EXPECT_EQ(hle.h, h);
+    // The polygon lists name the drawn scene and the scene on screen.
+    EXPECT_EQ(file_text(c + "/polygons.txt").rfind("# ", 0), 0u);
+    EXPECT_NE(file_text(c + "/polygons_tick.txt").find("\n# n colour drawn_with corners"), std::string::npos);
+    // pace.txt: the drawn scene and its camera_t on the capture's line.
+    std::vector<std::string> pace = lines_of(file_text(c + "/pace.txt"));
+    ASSERT_GE(pace.size(), 2u);
+    int visible = -1, drawn = -1;
+    double camera = -1;
+    long frame = 0;
+    double t, interval, fraction;
+    int frames_run;
+    ASSERT_EQ(sscanf(pace.back().c_str(), "%lf %lf %d %lf %ld %d %d %lf", &t, &interval, &frames_run, &fraction,
+                     &frame, &visible, &drawn, &camera),
+              8);
+    EXPECT_GE(drawn, 0);
+    EXPECT_GE(visible, 0);
+}

@@ -5,6 +5,7 @@
 // (one test here starts it and reads its verdict), with a hidden window on
 // SDL's offscreen driver for the width refits.
 #include "shell/program_run.h"
+#include "shell/x_session.h"
 
 #include "hle/options.h"
 #include "picture/window.h"
@@ -16,11 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 static constexpr const char *CHILD_VARIABLE = "ZELK_MENU_CHILD";
@@ -36,10 +33,7 @@ TEST(Menu, RulesInTheProgramFolder)
         GTEST_SKIP() << "child run";
     std::string folder = temp_folder_make();
     ASSERT_FALSE(folder.empty());
-    std::error_code ec;
-    std::filesystem::copy_file("/proc/self/exe", folder + "/test_menu_child", ec);
-    ASSERT_FALSE(ec) << ec.message();
-    chmod((folder + "/test_menu_child").c_str(), 0755);
+    ASSERT_FALSE(self_copy_into(folder, "test_menu_child").empty());
     program_run_t run = program_run("/bin/sh",
                                     {"-c", std::string(CHILD_VARIABLE) +
                                                "=1 exec ./test_menu_child --gtest_filter='MenuLogic.*'"},

@@ -3,10 +3,12 @@
 
 #include "shell/program_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 static constexpr int FIRST_SERVER = 500;
 static constexpr int SERVER_SPREAD = 400;
@@ -70,4 +72,15 @@ int x_session_run(const std::string &folder, const std::string &script)
                                     {"-a", "-n", first, "-s", "-screen 0 1600x900x24", "/bin/sh", "session.sh"},
                                     folder, SESSION_TIMEOUT);
     return run.status;
+}
+
+std::string self_copy_into(const std::string &folder, const std::string &name)
+{
+    std::string copy = folder + "/" + name;
+    std::error_code ec;
+    std::filesystem::copy_file("/proc/self/exe", copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "";
+    chmod(copy.c_str(), 0755);
+    return copy;
 }

@@ -27,3 +27,7 @@ std::string x_session_start(const std::string &command);
 std::string x_session_stop(void);
 // Runs the script in folder under its own X server; the xvfb-run status.
 int x_session_run(const std::string &folder, const std::string &script);
+
+// Copies this test program into folder under name (so that "beside the
+// program" is that folder); "" on failure, else the copy's path.
+std::string self_copy_into(const std::string &folder, const std::string &name);
