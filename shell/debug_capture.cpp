@@ -166,22 +166,34 @@ static void write_pace_file(const char *folder)
     }
 }
 
-static void write_polygons_file(const char *folder, const char *name, const hle_picture_t *picture)
+// folder/name into path; 0 when there is no folder or the path does not fit.
+static int file_path(const char *folder, const char *name, char *path)
 {
-    char path[DEBUG_FILE_PATH_LIMIT];
-    if (folder && snprintf(path, sizeof path, "%s/%s", folder, name) < DEBUG_FILE_PATH_LIMIT)
-        write_polygons(path, picture);
+    return folder && snprintf(path, DEBUG_FILE_PATH_LIMIT, "%s/%s", folder, name) < DEBUG_FILE_PATH_LIMIT;
 }
 
-// The polygon lists of the scene drawn at this refresh and of the scene on
-// screen; the triangle lists (write_triangles) join here with the GPU
-// triangles.
-static void write_geometry(const char *folder)
+// The 3D drawn at this refresh: its picture, triangles and polygons.
+static void write_drawn_scene(const char *folder)
 {
-    if (drawn_hle && drawn_3d_w > 0 && drawn_3d_h > 0)
-        write_polygons_file(folder, "polygons.txt", drawn_hle);
-    if (hle_visible)
-        write_polygons_file(folder, "polygons_tick.txt", hle_visible);
+    char path[DEBUG_FILE_PATH_LIMIT];
+    if (file_path(folder, "hle.ppm", path))
+        write_hle_colour_ppm(path, drawn_3d_w, drawn_3d_h);
+    if (file_path(folder, "triangles.txt", path))
+        write_triangles(path, drawn_hle, drawn_3d_w, drawn_3d_h);
+    if (file_path(folder, "polygons.txt", path))
+        write_polygons(path, drawn_hle);
+}
+
+// The scene on screen, at the size the 3D was drawn or else the console's.
+static void write_shown_scene(const char *folder)
+{
+    char path[DEBUG_FILE_PATH_LIMIT];
+    int w = drawn_3d_w ? drawn_3d_w : console_columns();
+    int h = drawn_3d_h ? drawn_3d_h : CONSOLE_LINES_3D;
+    if (file_path(folder, "triangles_tick.txt", path))
+        write_triangles(path, hle_visible, w, h);
+    if (file_path(folder, "polygons_tick.txt", path))
+        write_polygons(path, hle_visible);
 }
 
 void write_debug_info(SDL_Window *window)
@@ -196,11 +208,10 @@ void write_debug_info(SDL_Window *window)
     write_sh2(target);
     write_info_file(target, window, dw, dh);
     write_pace_file(target);
-    char path[DEBUG_FILE_PATH_LIMIT];
-    if (drawn_hle && drawn_3d_w > 0 && drawn_3d_h > 0 && target &&
-        snprintf(path, sizeof path, "%s/hle.ppm", target) < DEBUG_FILE_PATH_LIMIT)
-        write_hle_colour_ppm(path, drawn_3d_w, drawn_3d_h);
-    write_geometry(target);
+    if (drawn_hle && drawn_3d_w > 0 && drawn_3d_h > 0)
+        write_drawn_scene(target);
+    if (hle_visible)
+        write_shown_scene(target);
     printf("debug info written to %s\n", folder[0] ? folder : name);
     fflush(stdout);
     set_notice(NOTICE_SAVED);

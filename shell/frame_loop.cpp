@@ -318,7 +318,7 @@ static void draw_over_picture(SDL_Window *window)
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     if (menu.open)
-        menu_draw(window, nullptr, dw, dh);   // the controls' open controller joins here
+        menu_draw(window, controller, dw, dh);
     draw_overlays(dw, dh, now_seconds());
 }
 

@@ -306,8 +306,9 @@ TEST_F(DebugCapture, RaceSceneOnScreen)
     std::vector<std::string> captures = captured_folders(file_text(folder + "/out.txt"));
     ASSERT_EQ(captures.size(), 1u) << file_text(folder + "/out.txt");
     const std::string &c = captures[0];
-    const std::set<std::string> race = {"info.txt", "pace.txt", "screen.ppm", "sh2.ppm", "hle.ppm",
-                                        "polygons.txt", "polygons_tick.txt"};
+    const std::set<std::string> race = {"info.txt",     "pace.txt",          "screen.ppm",
+                                        "sh2.ppm",      "hle.ppm",           "triangles.txt",
+                                        "polygons.txt", "triangles_tick.txt", "polygons_tick.txt"};
     EXPECT_EQ(files_in(c), race);
     // The 3D as drawn at the window's size (resolution 0): info.txt's size.
     std::string info = file_text(c + "/info.txt");
@@ -318,6 +319,11 @@ TEST_F(DebugCapture, RaceSceneOnScreen)
     ppm_t hle = ppm_read(c + "/hle.ppm");
     EXPECT_EQ(hle.w, w);
     EXPECT_EQ(hle.h, h);
+    // The triangles drawn at the 3D's size; the scene on screen at the same.
+    char header[80];
+    snprintf(header, sizeof header, " triangles for a %dx%d image of ", w, h);
+    EXPECT_NE(file_text(c + "/triangles.txt").find(header), std::string::npos);
+    EXPECT_NE(file_text(c + "/triangles_tick.txt").find(header), std::string::npos);
     // The polygon lists name the drawn scene and the scene on screen.
     EXPECT_EQ(file_text(c + "/polygons.txt").rfind("# ", 0), 0u);
     EXPECT_NE(file_text(c + "/polygons_tick.txt").find("\n# n colour drawn_with corners"), std::string::npos);
