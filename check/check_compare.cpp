@@ -3,6 +3,8 @@
 
 #include "core/core.h"
 
+#include <cstring>
+
 gpu_results_t gpu_results = {0, 0, 0.0, 100.0, -1};
 
 static constexpr int RGBA_BYTES = 4;
@@ -71,6 +73,22 @@ uint8_t sh2_displayed_index(int line, int x)
     uint16_t start = frame_buffer_word(buffer, static_cast<uint32_t>(line));
     uint16_t word = frame_buffer_word(buffer, static_cast<uint32_t>(start) + static_cast<uint32_t>(x / 2));
     return static_cast<uint8_t>((x & 1) ? word & 0xFF : word >> 8);
+}
+
+void sh2_displayed_line(int line, uint8_t *out)
+{
+    if (line < 0 || line >= LINE_TABLE_WORDS) {
+        memset(out, 0, CHECK_COLUMNS);
+        return;
+    }
+    int fb = core_32x_vdp_regs()[CORE_32X_VDP_FB_CONTROL] & CORE_32X_FB_SELECT;
+    const uint8_t *buffer = core_32x_frame_buffer(fb);
+    uint32_t start = frame_buffer_word(buffer, static_cast<uint32_t>(line));
+    for (int w = 0; w < CHECK_COLUMNS / 2; w++) {
+        uint16_t word = frame_buffer_word(buffer, start + static_cast<uint32_t>(w));
+        out[2 * w] = static_cast<uint8_t>(word >> 8);
+        out[2 * w + 1] = static_cast<uint8_t>(word & 0xFF);
+    }
 }
 
 void gpu_results_reset(void)

@@ -40,6 +40,9 @@ check_difference_t compare_with_core(const uint16_t *ours);
 // pixel's word is start + x / 2 cut to 16 bits, and the pixel is the word's
 // high byte for even x and its low byte for odd x.
 uint8_t sh2_displayed_index(int line, int x);
+// The CHECK_COLUMNS indexes of a whole line the same way (all 0 for a line
+// outside the line table).
+void sh2_displayed_line(int line, uint8_t *out);
 
 // Statistics of the GPU check over a run. `lowest` starts at 100, its frame
 // at -1.

@@ -148,6 +148,18 @@ TEST_F(DisplayedBuffer, IndexThroughTheLineTable)
         EXPECT_EQ(sh2_displayed_index(11, 4), 0x55) << fb;
         EXPECT_EQ(sh2_displayed_index(11, 5), 0x66) << fb;
     }
+    // A whole line reads the same indexes.
+    uint8_t line[CHECK_COLUMNS];
+    for (int fb = 0; fb < 2; fb++) {
+        machine.vdp32x_regs[CORE_32X_VDP_FB_CONTROL] = (uint16_t)fb;
+        for (int l : {10, 11, 300}) {
+            sh2_displayed_line(l, line);
+            for (int x = 0; x < CHECK_COLUMNS; x++)
+                ASSERT_EQ(line[x], sh2_displayed_index(l, x)) << fb << " " << l << " " << x;
+        }
+        sh2_displayed_line(11, line);
+        EXPECT_EQ(line[5], 0x66);
+    }
     // Lines past the 256-word line table have no pixels.
     for (int fb = 0; fb < 2; fb++) {
         word(fb, 256, 0x2A00);

@@ -143,8 +143,39 @@ void flip(void)
     sh2_write16(0, PC_MASTER, VDP32X + 0xA, (control & 1) ^ 1);
 }
 
+// Plane B: tile 1 of eight stripes (pixels 1 to 8) everywhere, its own
+// colours, the display on; plane A, sprites and the scroll table where
+// nothing is written.
+void show_plane_b(void)
+{
+    kit_vdp_register(2, 0x28);     // plane A at 0xA000
+    kit_vdp_register(4, 0x06);     // plane B at 0xC000
+    kit_vdp_register(5, 0x7C);     // sprites at 0xF800
+    kit_vdp_register(13, 0x3F);    // horizontal scroll table at 0xFC00
+    kit_vdp_register(16, 0x00);    // 32 x 32 cells
+    const uint16_t tile[16] = {0x1234, 0x5678, 0x1234, 0x5678, 0x1234, 0x5678, 0x1234, 0x5678,
+                               0x1234, 0x5678, 0x1234, 0x5678, 0x1234, 0x5678, 0x1234, 0x5678};
+    kit_vdp_write_vram(0x20, tile, 16);
+    static uint16_t names[32 * 32];
+    for (uint16_t &n : names)
+        n = 0x0001;
+    kit_vdp_write_vram(0xC000, names, 32 * 32);
+    for (int i = 1; i <= 8; i++)
+        kit_vdp_write_cram(i, (uint16_t)((i & 7) << 1 | (i * 3 & 7) << 5 | (i * 5 & 7) << 9));
+    kit_vdp_register(1, 0x44);     // display on
+}
+
+void scroll_line_100(void)
+{
+    kit_vdp_register(11, 0x03);    // line scrolling
+    const uint16_t scroll = 4;
+    kit_vdp_write_vram(0xFC00 + 100 * 4 + 2, &scroll, 1);
+}
+
 void race_line(int line)
 {
+    if (line == 0 && frames_run == setup.line_scroll_frame)
+        scroll_line_100();
     if (frames_run == setup.direct_colour_frame) {
         if (line == setup.direct_colour_line)
             sh2_write16(0, PC_MASTER, VDP32X, 2);
@@ -173,9 +204,15 @@ void race_game_start(const race_game_t &game)
     kit_enable_adapter();
     for (uint32_t i = 0; i < 256; i++) {
         uint32_t colour = (i * 7 & 31) | (i * 13 & 31) << 5 | (i * 3 & 31) << 10;
+        // In front of plane B, as a race's 3D and HUD must be; entries 0 and
+        // 1 (empty 3D area, lines outside it) stay behind.
+        if (setup.plane_b && i >= 2)
+            colour |= 0x8000;
         sh2_write16(0, PC_MASTER, PALETTE32X + 2 * i, colour);
     }
     sh2_write16(0, PC_MASTER, VDP32X, 1);
+    if (setup.plane_b)
+        show_plane_b();
     machine_program = race_line;
 }
 

@@ -18,6 +18,11 @@
 // Optionally one line of one frame is shown in direct-colour mode (the 32X
 // VDP's mode switched for that line), which the layer capture does not take
 // and so makes the program's composite differ from the console on that line.
+// Optionally the Mega Drive shows plane B (vertical stripes of CRAM entries 1
+// to 8 over the whole screen, in front of the 32X layer) and from one frame on
+// scrolls its line 100 four pixels on its own (line scrolling), which the
+// program's own drawing of plane B, one scroll for the whole frame, does not
+// follow.
 #pragma once
 #include <cstdint>
 
@@ -25,6 +30,8 @@ struct race_game_t {
     int scene_size;            // 0: one prop of four quads; 1: a race of about 800 polygons
     int direct_colour_frame;   // frame with one direct-colour line, -1 for none
     int direct_colour_line;    // its 32X line
+    int plane_b = 0;           // 1: plane B shown
+    int line_scroll_frame = -1; // frame from which plane B's line 100 scrolls alone
 };
 
 // Lays out the scene in ROM (scene kit; needs the machine's ROM loaded, so
