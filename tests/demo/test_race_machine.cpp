@@ -257,3 +257,24 @@ TEST_F(DemoRace, EngineSoundFollowsTheSpeed)
     int fast = crossings();
     EXPECT_GT(fast, standing * 3) << standing;
 }
+
+// Plane B as the program draws it wide matches the Mega Drive layer the
+// machine drew on every 3D line of the race, and it scrolls with the camera.
+TEST_F(DemoRace, SkyOnPlaneBMatchesAndScrollsWithTheCamera)
+{
+    demo_run_frames(GO_FRAMES + 30, 0);
+    int before = layers_plane_b_scroll();
+    demo_run_frames(60, CORE_BUTTON_L);
+    int after = layers_plane_b_scroll();
+    EXPECT_NE(before, after);
+    for (int f = 0; f < 6; f++) {
+        demo_run_frames(1, CORE_BUTTON_L);
+        int differ = 0;
+        for (int line = 16; line <= 207; line++) {
+            int row = core_visible_top + line;
+            differ += memcmp(&layers.plane_b[row][384], layers.md_rgb[row], 320 * sizeof(uint16_t)) != 0;
+        }
+        EXPECT_EQ(differ, 0) << f;
+    }
+    EXPECT_EQ(layers.plane_b_height, 256);
+}
