@@ -168,10 +168,11 @@ void demo_master_slice(int)
     sh2_fetch(MASTER, DEMO_MASTER_PC);
     uint32_t phase = sh2_read16(MASTER, DEMO_MASTER_PC, STATE_PHASE);
     uint32_t sequence = sh2_read16(MASTER, DEMO_MASTER_PC, STATE_SEQUENCE);
-    if (phase == IDLE) {
-        uint32_t asked = sh2_read16(MASTER, DEMO_MASTER_PC, comm(DEMO_COMM_SEQUENCE));
-        if (asked == sequence)
-            return;
+    // A new scene announced starts over whatever was under way, so that a
+    // transfer or a fill that never ended (the 68000 restarted) cannot hold
+    // the race up.
+    uint32_t asked = sh2_read16(MASTER, DEMO_MASTER_PC, comm(DEMO_COMM_SEQUENCE));
+    if (asked != sequence) {
         arm_dma(asked);
         sh2_write16(MASTER, DEMO_MASTER_PC, STATE_SEQUENCE, asked);
         sh2_write16(MASTER, DEMO_MASTER_PC, STATE_PHASE, RECEIVING);
@@ -184,7 +185,7 @@ void demo_master_slice(int)
         geometry(command);
         sh2_write16(MASTER, PC_GEOMETRY, comm(DEMO_COMM_FILL), sequence);
         sh2_write16(MASTER, DEMO_MASTER_PC, STATE_PHASE, FILLING);
-    } else {
+    } else if (phase == FILLING) {
         if (sh2_read16(MASTER, PC_HUD, comm(DEMO_COMM_FILLED)) != sequence)
             return;
         draw_items();

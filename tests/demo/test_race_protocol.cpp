@@ -8,6 +8,8 @@
 #include "check/sh2_fill.h"
 #include "check/sh2_span.h"
 #include "core/core.h"
+#include "core/bus_sh2.h"
+#include "core/dreq.h"
 #include "core/hooks.h"
 #include "hle/capture.h"
 #include "hle/smooth.h"
@@ -207,4 +209,19 @@ TEST_F(DemoRace, SmoothMotionGivesInBetweenPictures)
         }
     }
     EXPECT_GE(moved, 1);
+}
+
+// A transfer that never ends (the master waiting for a block that was never
+// sent) does not hold the race up: the next scene the 68000 announces starts
+// over.
+TEST_F(DemoRace, MasterWaitingForALostBlockTakesTheNextScene)
+{
+    run_noting(MENU_FRAMES + 30);
+    sh2_poke16(0, DEMO_MASTER_STATE, 1);               // phase: receiving
+    sh2_poke16(0, SH2_CHCR0 + 2, 0);                   // a transfer that is not there
+    std::vector<frame_note_t> notes = run_noting(12);
+    int shown = 0;
+    for (const frame_note_t &n : notes)
+        shown += n.came >= 0;
+    EXPECT_GE(shown, 3);
 }
