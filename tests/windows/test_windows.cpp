@@ -101,10 +101,12 @@ struct WindowsProgram : ::testing::Test {
         return program_run("/bin/sh", {"-c", command}, folder, RUN_TIMEOUT_SECONDS);
     }
     // Runs zelk.exe with args, waits for a window whose title matches title
-    // (a regular expression), then asks the program to close as Windows
-    // does. The marker file "window.txt" holds the window's title, empty when
-    // none appeared.
-    program_run_t run_until_window(const std::vector<std::string> &args, const std::string &title) const
+    // (a regular expression), types the keys into it (through the XTEST
+    // extension, as a real keyboard, with a pause after each), then asks the
+    // program to close as Windows does. The marker file "window.txt" holds
+    // the window's title, empty when none appeared.
+    program_run_t run_until_window(const std::vector<std::string> &args, const std::string &title,
+                                   const std::vector<std::string> &keys = {}) const
     {
         std::string command = environment() + "wine " + quoted(exe());
         for (const std::string &a : args)
@@ -112,8 +114,12 @@ struct WindowsProgram : ::testing::Test {
         command += " &\npid=$!\n"
                    "id=$(timeout " + std::to_string(WINDOW_WAIT_SECONDS) +
                    " xdotool search --sync --name " + quoted(title) + " 2>/dev/null | head -1)\n"
-                   "[ -n \"$id\" ] && xdotool getwindowname \"$id\" > window.txt || : > window.txt\n"
-                   "wine taskkill /IM zelk.exe >/dev/null 2>&1\n"
+                   "[ -n \"$id\" ] && xdotool getwindowname \"$id\" > window.txt || : > window.txt\n";
+        if (!keys.empty())
+            command += "sleep 1\n[ -n \"$id\" ] && xdotool windowfocus --sync \"$id\"\nsleep 0.5\n";
+        for (const std::string &k : keys)
+            command += "xdotool key " + quoted(k) + "\nsleep 1\n";
+        command += "wine taskkill /IM zelk.exe >/dev/null 2>&1\n"
                    "wait $pid\n";
         return program_run("/bin/sh", {"-c", command}, folder, RUN_TIMEOUT_SECONDS);
     }
@@ -213,6 +219,29 @@ TEST_F(WindowsProgram, SupportedRomIsPlayed)
     EXPECT_EQ(file_text(path("window.txt")).rfind("Zelkmere 1.2.2 - ", 0), 0u) << file_text(path("window.txt"));
     EXPECT_EQ(run.err.find("Unsupported"), std::string::npos) << run.err;
     EXPECT_TRUE(file_exists(path("zelk.ini")));
+}
+
+// The save slot beside the program: O saves (the second save replaces the
+// first file in one step), P loads it back, read as the bytes written.
+TEST_F(WindowsProgram, SaveSlotIsReplacedAndLoaded)
+{
+    ASSERT_TRUE(rom_image_write_supported(path("game.32x").c_str(), 0x1000));
+    program_run_t run = this->run_until_window({"game.32x"}, "^Zelkmere 1\\.2\\.2 - ", {"o", "o", "p"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string slot = windows_path(path("zelk.mds"));
+    const std::string saved = "state saved to " + slot + "\r\n";
+    size_t first = run.out.find(saved);
+    ASSERT_NE(first, std::string::npos) << run.out;
+    size_t second = run.out.find(saved, first + 1);
+    ASSERT_NE(second, std::string::npos) << run.out;
+    EXPECT_GT(run.out.find("state loaded from " + slot + "\r\n", second), second) << run.out;
+    EXPECT_EQ(run.out.find("state loaded from " + slot + "\r\n"), run.out.rfind("state loaded from ")) << run.out;
+    EXPECT_EQ(file_text(path("zelk.mds")).rfind("PicoSEXT", 0), 0u);
+    // Nothing is left of the temporary files the saves went through.
+    int slot_files = 0;
+    for (const fs::directory_entry &e : fs::directory_iterator(folder))
+        slot_files += e.path().filename().string().rfind("zelk.mds", 0) == 0;
+    EXPECT_EQ(slot_files, 2);   // the state and its analog record
 }
 
 TEST_F(WindowsProgram, CheckModeRunsItsFrames)
