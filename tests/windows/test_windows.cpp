@@ -25,10 +25,12 @@ namespace {
 
 constexpr const char *WINDOWS_DIR_VARIABLE = "ZELK_WINDOWS_DIR";
 constexpr const char *PROGRAM_FILES[] = {"zelk.exe", "SDL2.dll"};
-// Wine starts in a second or two once its server runs; a run that opens a
-// window under a software GL driver takes a few more.
-constexpr int RUN_TIMEOUT_SECONDS = 90;
-constexpr int WINDOW_WAIT_SECONDS = 60;
+// Wine starts a program in a second or two once its server runs; a run that
+// opens a window under a software GL driver takes a few more, and many times
+// that on a machine busy with other builds.
+constexpr int RUN_TIMEOUT_SECONDS = 240;
+constexpr int WINDOW_WAIT_SECONDS = 120;
+constexpr int CLOSE_WAIT_SECONDS = 30;
 
 std::string windows_dir(void)
 {
@@ -58,8 +60,17 @@ std::string quoted(const std::string &text)
 }
 
 // Each test has its own folder holding a copy of the Windows program, so
-// that "beside the program" is that folder.
+// that "beside the program" is that folder. The Wine server is kept for a
+// minute after each run, so the runs after the first find it started (cold,
+// a run takes several seconds more); it then ends by itself.
+constexpr const char *WINE_SERVER_START = "wineserver -p60 >/dev/null 2>&1";
+
 struct WindowsProgram : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        if (!windows_dir().empty() && wine_present())
+            (void)!system(WINE_SERVER_START);
+    }
     std::string folder;
     void SetUp() override
     {
@@ -100,28 +111,59 @@ struct WindowsProgram : ::testing::Test {
             command += " " + quoted(a);
         return program_run("/bin/sh", {"-c", command}, folder, RUN_TIMEOUT_SECONDS);
     }
-    // Runs zelk.exe with args, waits for a window whose title matches title
-    // (a regular expression), types the keys into it (through the XTEST
-    // extension, as a real keyboard, with a pause after each), then asks the
-    // program to close as Windows does. The marker file "window.txt" holds
-    // the window's title, empty when none appeared.
+    // A key typed into the program's window and the number of lines starting
+    // with reply that standard output holds once the key has been handled.
+    struct key_press {
+        std::string key, reply;
+        int count;
+    };
+    // Runs zelk.exe with args, waits for a visible window whose title matches
+    // title (a regular expression), types the keys into it (through the
+    // XTEST extension, as a real keyboard), then asks the program to close as
+    // Windows does. A key is typed again when its reply has not come within
+    // a few seconds (the window may not have had the focus yet). Standard
+    // output and error go to "out.txt" and "err.txt" in the folder; the file
+    // "window.txt" holds the window's title, empty when none appeared.
     program_run_t run_until_window(const std::vector<std::string> &args, const std::string &title,
-                                   const std::vector<std::string> &keys = {}) const
+                                   const std::vector<key_press> &keys = {}) const
     {
         std::string command = environment() + "wine " + quoted(exe());
         for (const std::string &a : args)
             command += " " + quoted(a);
-        command += " &\npid=$!\n"
-                   "id=$(timeout " + std::to_string(WINDOW_WAIT_SECONDS) +
-                   " xdotool search --sync --name " + quoted(title) + " 2>/dev/null | head -1)\n"
-                   "[ -n \"$id\" ] && xdotool getwindowname \"$id\" > window.txt || : > window.txt\n";
-        if (!keys.empty())
-            command += "sleep 1\n[ -n \"$id\" ] && xdotool windowfocus --sync \"$id\"\nsleep 0.5\n";
-        for (const std::string &k : keys)
-            command += "xdotool key " + quoted(k) + "\nsleep 1\n";
+        command += " > out.txt 2> err.txt &\npid=$!\n"
+                   // Searched again and again: a search that meets a window
+                   // Wine is just destroying fails with an X error.
+                   "for wait in $(seq " + std::to_string(WINDOW_WAIT_SECONDS * 4) + "); do\n"
+                   "  id=$(xdotool search --onlyvisible --name " + quoted(title) + " 2>/dev/null | head -1)\n"
+                   "  [ -n \"$id\" ] && break\n"
+                   "  sleep 0.25\n"
+                   "done\n"
+                   "[ -n \"$id\" ] && xdotool getwindowname \"$id\" > window.txt || : > window.txt\n"
+                   "press() {\n"
+                   "  for try in 1 2 3; do\n"
+                   "    xdotool windowfocus --sync \"$id\"; sleep 0.3; xdotool key \"$1\"\n"
+                   "    for wait in $(seq 40); do\n"
+                   "      [ $(grep -c \"^$2\" out.txt) -ge $3 ] && return\n"
+                   "      sleep 0.25\n"
+                   "    done\n"
+                   "  done\n"
+                   "}\n";
+        for (const key_press &k : keys)
+            command += "[ -n \"$id\" ] && press " + quoted(k.key) + " " + quoted(k.reply) + " " +
+                       std::to_string(k.count) + "\n";
+        // Closed as Windows closes a program from outside; forced only when
+        // it has not ended a while after that.
         command += "wine taskkill /IM zelk.exe >/dev/null 2>&1\n"
+                   "for wait in $(seq " + std::to_string(CLOSE_WAIT_SECONDS * 4) + "); do\n"
+                   "  kill -0 $pid 2>/dev/null || break\n"
+                   "  sleep 0.25\n"
+                   "done\n"
+                   "kill -0 $pid 2>/dev/null && wine taskkill /F /IM zelk.exe >/dev/null 2>&1\n"
                    "wait $pid\n";
-        return program_run("/bin/sh", {"-c", command}, folder, RUN_TIMEOUT_SECONDS);
+        program_run_t run = program_run("/bin/sh", {"-c", command}, folder, RUN_TIMEOUT_SECONDS);
+        run.out = file_text(path("out.txt"));
+        run.err = file_text(path("err.txt"));
+        return run;
     }
     std::string usage() const
     {
@@ -226,7 +268,9 @@ TEST_F(WindowsProgram, SupportedRomIsPlayed)
 TEST_F(WindowsProgram, SaveSlotIsReplacedAndLoaded)
 {
     ASSERT_TRUE(rom_image_write_supported(path("game.32x").c_str(), 0x1000));
-    program_run_t run = this->run_until_window({"game.32x"}, "^Zelkmere 1\\.2\\.2 - ", {"o", "o", "p"});
+    program_run_t run = this->run_until_window(
+        {"game.32x"}, "^Zelkmere 1\\.2\\.2 - ",
+        {{"o", "state saved to ", 1}, {"o", "state saved to ", 2}, {"p", "state loaded from ", 1}});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string slot = windows_path(path("zelk.mds"));
     const std::string saved = "state saved to " + slot + "\r\n";
@@ -242,6 +286,7 @@ TEST_F(WindowsProgram, SaveSlotIsReplacedAndLoaded)
     for (const fs::directory_entry &e : fs::directory_iterator(folder))
         slot_files += e.path().filename().string().rfind("zelk.mds", 0) == 0;
     EXPECT_EQ(slot_files, 2);   // the state and its analog record
+    EXPECT_EQ(run.out.find("state saved to ", second + 1), std::string::npos) << "a key typed twice";
 }
 
 TEST_F(WindowsProgram, CheckModeRunsItsFrames)
