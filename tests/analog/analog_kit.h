@@ -1,6 +1,6 @@
-// Shared set-up of the analog tests: a powered-on stand-in machine with no
-// program, no patches and no 68000 steps, the analog state cleared, and
-// helpers that put the game's memory in place through the 68000's bus.
+// Shared set-up of the analog tests: the machine kit's powered-on machine
+// with no program, no patches and no 68000 steps, the analog state cleared,
+// and helpers that put the game's memory in place through the 68000's bus.
 #pragma once
 #include "analog/analog_input.h"
 #include "analog/analog_patches.h"
@@ -9,6 +9,7 @@
 #include "core/m68k.h"
 #include "core/machine.h"
 #include "core/patches.h"
+#include "support/machine_kit.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -17,12 +18,7 @@ constexpr uint32_t KIT_CAR = 0xFF9000;
 
 inline void analog_kit_reset(void)
 {
-    patch_count = 0;
-    zelk_m68k_patch_hook = nullptr;
-    zelk_m68k_patch_low = zelk_m68k_patch_span = 0;
-    m68k_steps_clear();
-    machine_program = nullptr;
-    machine_reset(48000);
+    kit_reset_machine();
     memset(&m68k_context.d, 0, sizeof m68k_context.d);
     memset(&m68k_context.a, 0, sizeof m68k_context.a);
     live = {};
