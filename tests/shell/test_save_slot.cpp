@@ -28,8 +28,9 @@ static bool tools_present(void)
     return system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") == 0;
 }
 
-// Starts the player, waits for its window, gives it the keyboard focus, types
-// the keys with a pause after each, then stops it and keeps its status.
+// Starts the player, waits for its window and its loop, gives it the keyboard
+// focus, types the keys with a pause after each, then stops it and keeps its
+// status.
 static std::string key_script(const std::string &player, const std::vector<std::string> &keys)
 {
     std::string s = "export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy\n"
@@ -38,7 +39,10 @@ static std::string key_script(const std::string &player, const std::vector<std::
                     " > out.txt 2> err.txt &\n"
                     "pid=$!\n"
                     "id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zelkmere' | head -1)\n"
-                    "sleep 1\n"
+                    // Keys typed before the loop runs would wait in SDL's
+                    // queue; the run could end before they are read.
+                    "for i in $(seq 300); do grep -q '^display ' out.txt && break; sleep 0.1; done\n"
+                    "sleep 1.2\n"
                     "[ -n \"$id\" ] && xdotool windowfocus --sync \"$id\"\n"
                     "sleep 0.3\n";
     for (const std::string &k : keys)
