@@ -65,6 +65,29 @@ static int lit_pixels(const ppm_t &p)
     return lit;
 }
 
+// Script lines: pictures of the window taken one after another right after
+// a key, name1.ppm to name4.ppm, so that a loaded machine still catches the
+// one-second notice in one of them.
+static std::string pictures_after_key(const std::string &key, const std::string &name)
+{
+    std::string lines = "xdotool key --window $id " + key + "\n";
+    for (int i = 1; i <= 4; i++)
+        lines += "sleep 0.1\nimport -depth 8 -window $id " + name + std::to_string(i) + ".ppm\n";
+    return lines;
+}
+
+// The first of those pictures in which (x, y) has the title colour, or an
+// empty picture.
+static ppm_t picture_with_text_at(const std::string &folder, const std::string &name, int x, int y)
+{
+    for (int i = 1; i <= 4; i++) {
+        ppm_t p = ppm_read(folder + "/" + name + std::to_string(i) + ".ppm");
+        if (p.w > x && p.h > y && is_rgb(p.at(x, y), 255, 214, 0))
+            return p;
+    }
+    return ppm_t{};
+}
+
 struct DebugCapture : ::testing::Test {
     std::string folder;
     void SetUp() override
@@ -95,11 +118,7 @@ TEST_F(DebugCapture, FoldersFilesNoticeAndMenu)
     // HOME is a folder that an SDL_ variable's value names twice.
     std::string home = folder + "/home";
     std::string script = "export HOME=" + home + " SDL_ZELK_PROBE=" + home + "/a:" + home + "\n" +
-                         x_session_start("./zelk -g game.32x") +
-                         "sleep 1\n"
-                         "xdotool key --window $id g\n"
-                         "sleep 0.4\n"
-                         "import -depth 8 -window $id notice.ppm\n"
+                         x_session_start("./zelk -g game.32x") + pictures_after_key("g", "notice") +
                          "sleep 1.4\n"
                          "import -depth 8 -window $id after.ppm\n"
                          "xdotool key --window $id Escape\n"
@@ -209,9 +228,8 @@ TEST_F(DebugCapture, FoldersFilesNoticeAndMenu)
     // The notice for a second at text line 0: the window is 1196 x 672, so
     // the text is 3 times the image, 24 pixels from the left and the top; the
     // D's first glyph pixel covers (27, 27) to (29, 29).
-    ppm_t notice = ppm_read(folder + "/notice.ppm");
+    ppm_t notice = picture_with_text_at(folder, "notice", 28, 28);
     ASSERT_EQ(notice.w, 1196);
-    EXPECT_TRUE(is_rgb(notice.at(28, 28), 255, 214, 0));
     EXPECT_TRUE(is_rgb(notice.at(25, 25), 0, 0, 0));     // outline
     EXPECT_GT(lit_pixels(notice), 0);
     // "Debug info saved" is 16 characters: nothing right of 24 + 3 x 128.
@@ -242,11 +260,7 @@ TEST_F(DebugCapture, FolderThatCannotBeCreated)
     ASSERT_EQ(deep.size(), 1009u);
     install(deep);
     std::string script = "cd " + deep + "\n" + x_session_start("./zelk -g game.32x") +
-                         "sleep 1\n"
-                         "xdotool key --window $id g\n"
-                         "sleep 0.4\n"
-                         "import -depth 8 -window $id notice.ppm\n" +
-                         x_session_stop();
+                         pictures_after_key("g", "notice") + x_session_stop();
     ASSERT_EQ(x_session_run(folder, script), 0);
     EXPECT_EQ(file_text(deep + "/status.txt"), "0\n") << file_text(deep + "/err.txt");
     std::vector<std::string> captures = captured_folders(file_text(deep + "/out.txt"));
@@ -260,9 +274,7 @@ TEST_F(DebugCapture, FolderThatCannotBeCreated)
     EXPECT_FALSE(file_exists("/screen.ppm"));
     EXPECT_TRUE(file_exists(deep + "/zelk.ini"));
     // The notice still shows.
-    ppm_t notice = ppm_read(deep + "/notice.ppm");
-    ASSERT_EQ(notice.w, 1196);
-    EXPECT_TRUE(is_rgb(notice.at(28, 28), 255, 214, 0));
+    EXPECT_EQ(picture_with_text_at(deep, "notice", 28, 28).w, 1196);
 }
 
 // --- A capture during a race ----------------------------------------------------
@@ -297,7 +309,6 @@ TEST_F(DebugCapture, RaceSceneOnScreen)
     ASSERT_FALSE(self_copy_into(folder, "player").empty());
     std::string script = x_session_start(std::string(RACE_CHILD) +
                                           "=1 ./player --gtest_filter=DebugCapture.RaceSceneOnScreen") +
-                         "sleep 1.5\n"
                          "xdotool key --window $id g\n"
                          "sleep 0.4\n" +
                          x_session_stop();
@@ -340,4 +351,80 @@ TEST_F(DebugCapture, RaceSceneOnScreen)
               8);
     EXPECT_GE(drawn, 0);
     EXPECT_GE(visible, 0);
+}
+
+// --- The statistics overlay and the notice under it --------------------------
+// This test program plays the synthetic cartridge with the overlay on (the
+// controller's two stick clicks, which xdotool cannot press) and -g.
+#include "picture/menu_text.h"
+
+static constexpr const char *OVERLAY_CHILD = "ZELK_OVERLAY_CHILD";
+
+[[noreturn]] static void play_with_overlay(void)
+{
+    debug_capture_key = true;
+    debug_info = 1;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !picture_start(0) || core_init("game.32x", 48000) != 0)
+        exit(1);
+    exit(frame_loop_run(main_window));
+}
+
+// Compares text line `line` of the block at (left, top), scale s, with text
+// drawn by the program's own font: title colour where a glyph pixel is,
+// black (outline or the picture) elsewhere. Returns the mismatching pixels.
+static int text_line_mismatch(const ppm_t &shot, int left, int top, int s, int line, const char *text)
+{
+    menu_fill(0, 0, MENU_W, MENU_H, MENU_CLEAR);
+    menu_text(0, 0, text, MENU_TITLE);
+    int wrong = 0;
+    int w = 8 * static_cast<int>(strlen(text));
+    for (int iy = 0; iy < 12; iy++)
+        for (int ix = 0; ix < w; ix++) {
+            bool lit = menu_image[iy][ix][3] == 255 && menu_image[iy][ix][0] == MENU_TITLE.r;
+            const uint8_t *p = shot.at(left + s * ix + s / 2, top + s * (12 * line + iy) + s / 2);
+            wrong += lit ? !is_rgb(p, 255, 214, 0) : !is_rgb(p, 0, 0, 0);
+        }
+    return wrong;
+}
+
+TEST_F(DebugCapture, StatisticsOverlayWithTheNoticeBelow)
+{
+    if (getenv(OVERLAY_CHILD))
+        play_with_overlay();
+    install(folder);
+    ASSERT_FALSE(self_copy_into(folder, "player").empty());
+    std::string script = x_session_start(std::string(OVERLAY_CHILD) +
+                                          "=1 ./player --gtest_filter=DebugCapture.StatisticsOverlayWithTheNoticeBelow") +
+                         "sleep 0.3\n"
+                         "import -depth 8 -window $id overlay.ppm\n" +
+                         pictures_after_key("g", "notice") +
+                         x_session_stop();
+    ASSERT_EQ(x_session_run(folder, script), 0);
+    EXPECT_EQ(file_text(folder + "/status.txt"), "0\n") << file_text(folder + "/err.txt");
+    // 1196 x 672: scale 3, the block 24 from the left and the top. No 3D, no
+    // controller, the car's words all zero on this cartridge.
+    // The notice's D at text line 4 covers (27, 171) to (29, 173).
+    ppm_t overlay = ppm_read(folder + "/overlay.ppm");
+    ppm_t notice = picture_with_text_at(folder, "notice", 28, 24 + 36 * 4 + 4);
+    for (const ppm_t *picture : {&overlay, &notice}) {
+        const ppm_t &shot = *picture;
+        const char *name = picture == &overlay ? "overlay" : "notice";
+        ASSERT_EQ(shot.w, 1196) << name;
+        EXPECT_EQ(text_line_mismatch(shot, 24, 24, 3, 1, "resolution none"), 0) << name;
+        EXPECT_EQ(text_line_mismatch(shot, 24, 24, 3, 2, "stick 0% target 0 car 0"), 0) << name;
+        EXPECT_EQ(text_line_mismatch(shot, 24, 24, 3, 3, "throttle 0/0 brake 0/0"), 0) << name;
+        // Line 0 holds the rates: "%.0f fps  game %.0f" ends its number in
+        // " fps"; its first glyph is a digit, lit somewhere in its cell.
+        int lit = 0;
+        for (int y = 24; y < 24 + 27; y++)
+            for (int x = 24; x < 24 + 21; x++)
+                lit += is_rgb(shot.at(x, y), 255, 214, 0);
+        EXPECT_GT(lit, 0) << name;
+    }
+    // Without a notice, nothing below line 3; with one, at text line 4.
+    for (int y = 24 + 36 * 4; y < overlay.h; y++)
+        for (int x = 0; x < overlay.w; x++)
+            ASSERT_TRUE(is_rgb(overlay.at(x, y), 0, 0, 0)) << x << "," << y;
+    EXPECT_EQ(text_line_mismatch(notice, 24, 24, 3, 4, "Debug info saved"), 0);
+    EXPECT_GT(lit_pixels(notice), lit_pixels(overlay));
 }

@@ -48,7 +48,9 @@ std::string x_session_start(const std::string &command)
            command +
            " > out.txt 2> err.txt &\n"
            "pid=$!\n"
-           "id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zelkmere' | head -1)\n";
+           "id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zelkmere' | head -1)\n"
+           // The title gains its rates after the loop's first second.
+           "timeout 30 xdotool search --sync --name '^Zelkmere 1[.]2[.]2 - ' > /dev/null\n";
 }
 
 std::string x_session_stop(void)

@@ -21,7 +21,8 @@ ppm_t ppm_read(const std::string &path);
 bool x_session_tools_present(void);
 // Lines that start the program (the command, e.g. "./zelk -g game.32x") with
 // its streams in out.txt and err.txt and wait up to 30 s for its window, whose
-// id is then in $id and the process in $pid.
+// id is then in $id and the process in $pid, and then for the frame loop's
+// first title with its rates (the loop has run a second).
 std::string x_session_start(const std::string &command);
 // Lines that stop the program with SIGTERM and keep its status in status.txt.
 std::string x_session_stop(void);
