@@ -95,13 +95,29 @@ GLuint colour_quad_program(const char *fragment_body)
     return link_program(vertex, compile_shader_parts(GL_FRAGMENT_SHADER, parts, 2));
 }
 
-// blit_program shows unit 0, menu_program unit 10; both start unscaled. The
-// composite joins here with its samplers once its fragment stage exists.
+// The composite's samplers, each on its texture's unit.
+static const struct {
+    const char *name;
+    int unit;
+} composite_samplers[] = {
+    {"md_picture", UNIT_MD_PICTURE}, {"md_flags", UNIT_MD_FLAGS},   {"x32_indices", UNIT_X32_INDICES},
+    {"x32_palette", UNIT_X32_PALETTE}, {"hle_colour", UNIT_HLE_COLOUR}, {"hle_haze", UNIT_HLE_HAZE},
+    {"md_wide", UNIT_MD_WIDE},         {"md_blended", UNIT_MD_BLENDED},
+};
+
+// blit_program shows unit 0, menu_program unit 10; both start unscaled, as
+// does the composite.
 static int build_window_programs(void)
 {
     blit_program = quad_program(shader_blit_frag);
     if (!blit_program)
         return 0;
+    composite_program = colour_quad_program(shader_composite_frag);
+    if (!composite_program)
+        return 0;
+    for (const auto &sampler : composite_samplers)
+        bind_sampler(composite_program, sampler.name, sampler.unit);
+    set_uv_scale(composite_program, 1.0f, 1.0f);
     bind_sampler(blit_program, "tex", UNIT_CORE_FRAME);
     set_uv_scale(blit_program, 1.0f, 1.0f);
     menu_program = quad_program(shader_blit_frag);
@@ -219,6 +235,11 @@ static int build_hle_programs(void)
     bind_sampler(colourize_program, "hle_indices", UNIT_HLE_INDICES);
     bind_sampler(colourize_program, "x32_palette", UNIT_X32_PALETTE);
     set_uv_scale(colourize_program, 1.0f, 1.0f);
+    skyblend_program = colour_quad_program(shader_skyblend_frag);
+    if (!skyblend_program)
+        return 0;
+    bind_sampler(skyblend_program, "md_wide", UNIT_MD_WIDE);
+    set_uv_scale(skyblend_program, 1.0f, 1.0f);
     return 1;
 }
 

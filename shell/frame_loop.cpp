@@ -8,10 +8,12 @@
 #include "core/core.h"
 #include "hle/capture.h"
 #include "hle/options.h"
+#include "picture/composite.h"
 #include "picture/core_frame.h"
 #include "picture/gl_functions.h"
 #include "picture/gl_objects.h"
 #include "picture/layers.h"
+#include "picture/upload.h"
 #include "picture/placement.h"
 #include "picture/window.h"
 #include "renderer/hle_gpu.h"
@@ -163,20 +165,6 @@ static int frames_this_refresh(void)
     return frames_locked(&loop.frame_schedule, loop.vsync_count, pacing.vsyncs_per_frame);
 }
 
-// Until upload_frame lands: each visible line's 32X palette to unit 4, where
-// the 3D's colour pass looks its colours up.
-static void upload_palettes_for_3d(void)
-{
-    int top = 0, rows = 0;
-    core_frame_rows(&top, &rows);
-    if (rows == 0)
-        return;
-    zelk_glActiveTexture(GL_TEXTURE0 + UNIT_X32_PALETTE);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, X32_COLOURS, rows, GL_RED_INTEGER, GL_UNSIGNED_SHORT,
-                    layers.x32_colours[top]);
-    zelk_glActiveTexture(GL_TEXTURE0);
-}
-
 static void emulate(int frames)
 {
     for (int i = 0; i < frames; i++) {
@@ -187,8 +175,7 @@ static void emulate(int frames)
     }
     if (frames > 0) {
         loop.frames_total += frames;
-        upload_core_frame();   // becomes part of upload_frame when the layers land
-        upload_palettes_for_3d();
+        upload_frame(hle_visible);
     }
 }
 
@@ -204,23 +191,8 @@ static void set_side_reach(int added)
     hle_set_side_reach(reach);
 }
 
-// Until the composite lands: the drawn 3D laid over the core's frame in the
-// composite's rectangle, premultiplied, with blit_program reading unit 6.
-static void draw_3d_preview(picture_rect_t rect)
-{
-    glViewport(rect.x, rect.y, rect.w, rect.h);
-    GLint tex = zelk_glGetUniformLocation(blit_program, "tex");
-    zelk_glUniform1i(tex, UNIT_HLE_COLOUR);
-    zelk_glUniform2f(zelk_glGetUniformLocation(blit_program, "uv_scale"), 1.0f, 1.0f);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisable(GL_BLEND);
-    zelk_glUniform1i(tex, UNIT_CORE_FRAME);
-}
-
-// Until the composite lands, views 0 and 2 show the core's frame in the
-// composite's rectangle, with the drawn 3D over it.
+// View 1 shows the core's own frame at the console's aspect; views 0 and 2
+// the composite, with the core's frame beside it in view 2.
 static void draw_picture(const placement_t &place, int dw, int dh)
 {
     glViewport(0, 0, dw, dh);
@@ -232,9 +204,7 @@ static void draw_picture(const placement_t &place, int dw, int dh)
     }
     if (view == VIEW_SIDE_BY_SIDE)
         draw_core_frame(place.core_frame);
-    draw_core_frame(place.composite);
-    if (drawn_hle)
-        draw_3d_preview(place.composite);
+    composite(place.composite, drawn_hle, static_cast<float>(drawn_sky_offset));
 }
 
 // Counts a drawn 3D picture for the title's game rate: a new race picture

@@ -20,39 +20,6 @@
             GTEST_SKIP() << "no GL 3.3 context available";  \
     } while (0)
 
-// An off-screen target of w x h texels of the given format, bound for drawing
-// with the viewport over it. Deleted at the end of the test.
-struct target_t {
-    GLuint texture = 0, framebuffer = 0;
-    int w = 0, h = 0;
-};
-
-static target_t make_target(int w, int h, GLint internal_format, GLenum format, GLenum type)
-{
-    target_t t;
-    t.w = w;
-    t.h = h;
-    zelk_glActiveTexture(GL_TEXTURE0 + GL_TEXTURE_UNITS_USED);   // a unit the program does not use
-    glGenTextures(1, &t.texture);
-    glBindTexture(GL_TEXTURE_2D, t.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal_format, w, h, 0, format, type, nullptr);
-    zelk_glActiveTexture(GL_TEXTURE0);
-    zelk_glGenFramebuffers(1, &t.framebuffer);
-    zelk_glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    zelk_glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
-    glViewport(0, 0, w, h);
-    return t;
-}
-
-static void drop_target(target_t &t)
-{
-    zelk_glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    zelk_glDeleteFramebuffers(1, &t.framebuffer);
-    glDeleteTextures(1, &t.texture);
-}
-
 // Pixel x of the strip: 0 x32_colour of a word, 1 to_linear, 2 to_srgb,
 // 3 a round trip through both.
 static const char colour_probe_frag[] = R"(
