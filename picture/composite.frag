@@ -96,7 +96,9 @@ vec3 hle_over(vec3 c)
     return c;
 }
 
-vec3 picture_colour()
+// The layer colour of the pixel (sRGB) and, in alpha, 1 when the GPU's 3D
+// goes over it. The 3D is blended once, in main, whatever the path.
+vec4 picture_colour()
 {
     vec2 position = vec2(uv.x * frame_size.x - float(side), uv.y * frame_size.y);
     ivec2 pixel = ivec2(floor(position));
@@ -106,10 +108,10 @@ vec3 picture_colour()
     if (move_hud) {
         int from_right = pixel.x + side;
         if (from_right >= 0 && from_right < CONSOLE_COLUMNS && group_at(from_right, line) == 1u)
-            return x32_colour_at(from_right, line);
+            return vec4(x32_colour_at(from_right, line), 0.0);
         int from_left = pixel.x - side;
         if (from_left >= 0 && from_left < CONSOLE_COLUMNS && group_at(from_left, line) == 3u)
-            return x32_colour_at(from_left, line);
+            return vec4(x32_colour_at(from_left, line), 0.0);
     }
     uint line_flags = flags_at(0, line);
     bool kept_line = (line_flags & 8u) != 0u;
@@ -117,18 +119,20 @@ vec3 picture_colour()
     if (wrap_sides || (use_hle != 0 && (kept_line || (outside_band && !fill_borders))))
         pixel.x = repeated_edge(pixel.x);
     bool inside = pixel.x >= 0 && pixel.x < CONSOLE_COLUMNS;
-    vec3 md = inside ? texelFetch(md_picture, ivec2(pixel.x, line), 0).rgb : vec3(0.0);
+    vec3 md;
     if (use_sky) {
         ivec2 at = ivec2(clamp(int(floor(position.x + float(SKY_LEFT) + sky_offset)), 0, SKY_WIDTH - 1),
                          sky_row(line));
         md = use_md_blended ? to_srgb(texelFetch(md_blended, at, 0).rgb) : texelFetch(md_wide, at, 0).rgb;
+    } else {
+        md = inside ? texelFetch(md_picture, ivec2(pixel.x, line), 0).rgb : vec3(0.0);
     }
     bool border_line = fill_borders && outside_band;
     bool no_32x_line = (line_flags & 3u) == 2u;
     if (!inside && use_hle == 0)
-        return vec3(0.0);
+        return vec4(0.0);
     if (!inside || border_line)
-        return (use_hle != 0 && !no_32x_line) ? hle_over(md) : md;
+        return vec4(md, (use_hle != 0 && !no_32x_line) ? 1.0 : 0.0);
     uint flags = flags_at(pixel.x, line);
     uint flag = flags & 3u;
     bool keep = (flags & 4u) != 0u;
@@ -136,17 +140,17 @@ vec3 picture_colour()
     if (move_hud && (group == 1u || group == 3u))
         keep = false;
     if (flag == 2u)
-        return md;
+        return vec4(md, 0.0);
     // Where the 3D is, the SH2s' own 3D gives way to palette entry 0.
     bool hle_here = use_hle != 0 && !outside_band && !keep;
     uint index = hle_here ? 0u : texelFetch(x32_indices, ivec2(pixel.x, line), 0).r;
     uint word = texelFetch(x32_palette, ivec2(int(index), line), 0).r;
     bool in_front = flag == 1u || (word & 0x8000u) != 0u;
-    vec3 c = in_front ? x32_colour(word) : md;
-    return hle_here ? hle_over(c) : c;
+    return vec4(in_front ? x32_colour(word) : md, hle_here ? 1.0 : 0.0);
 }
 
 void main()
 {
-    color = vec4(picture_colour(), 1.0);
+    vec4 c = picture_colour();
+    color = vec4(c.a > 0.5 ? hle_over(c.rgb) : c.rgb, 1.0);
 }

@@ -40,6 +40,9 @@
 static constexpr const char *CHILD_VARIABLE = "ZELK_PLAY_WINDOW_CHILD";
 static constexpr uint32_t ROM_SIZE = 0x10000;
 static constexpr int PLAY_SECONDS = 3;
+// Long enough for the warm-up refreshes with the full-window composite drawn
+// by a software driver on a busy machine, so that the statistics are printed.
+static constexpr int STATISTICS_PLAY_SECONDS = 8;
 static constexpr int FIRST_SERVER = 50;
 static constexpr int SERVER_SPREAD = 400;
 
@@ -81,7 +84,7 @@ static bool tools_present(void)
 // X libraries SDL opened itself, and what they keep until the process ends can
 // then no longer be traced to them (the in-process tests check the program's
 // own code, which allocates nothing per frame).
-static std::string play_script(const std::string &player)
+static std::string play_script(const std::string &player, int seconds)
 {
     return "export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy\n"
            "export ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"\n" +
@@ -89,7 +92,7 @@ static std::string play_script(const std::string &player)
            " > out.txt 2> err.txt &\n"
            "pid=$!\n"
            "id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zelkmere' | head -1)\n"
-           "sleep " + std::to_string(PLAY_SECONDS) + "\n"
+           "sleep " + std::to_string(seconds) + "\n"
            "[ -n \"$id\" ] && xdotool getwindowgeometry \"$id\" > geometry.txt\n"
            "[ -n \"$id\" ] && import -depth 8 -window \"$id\" shot.ppm\n"
            "kill -TERM $pid\n"
@@ -124,9 +127,9 @@ protected:
         fclose(f);
     }
     // Runs the player through the script under a fresh X server.
-    void play(const std::string &player)
+    void play(const std::string &player, int seconds = PLAY_SECONDS)
     {
-        write_file("play.sh", play_script(player));
+        write_file("play.sh", play_script(player, seconds));
         // Tests run in parallel: each starts its search for a free server
         // number somewhere else, so two servers rarely race for one number.
         std::string first_server = std::to_string(FIRST_SERVER + getpid() % SERVER_SPREAD);
@@ -169,7 +172,7 @@ TEST_F(PlayWindow, ProgramPlaysUntilSigterm)
         GTEST_SKIP() << "child run";
     std::string zelk = program_copy_into(folder);
     ASSERT_FALSE(zelk.empty());
-    play("./zelk game.32x");
+    play("./zelk game.32x", STATISTICS_PLAY_SECONDS);
     EXPECT_EQ(file_text(path("status.txt")), "0\n");
     expect_play_output(file_text(path("out.txt")));
     // 16:9 by default: the window is 1196 x 672, and the first refresh says so.
@@ -254,7 +257,8 @@ TEST_F(PlayWindow, CoreFramePlacedInTheWindow)
     char test_program[4096] = {};
     ASSERT_GT(readlink(self.c_str(), test_program, sizeof test_program - 1), 0);
     play(std::string(CHILD_VARIABLE) + "=1 " + test_program +
-         " --gtest_filter=PlayWindow.CoreFramePlacedInTheWindow");
+         " --gtest_filter=PlayWindow.CoreFramePlacedInTheWindow",
+         STATISTICS_PLAY_SECONDS);
     EXPECT_EQ(file_text(path("status.txt")), "0\n") << file_text(path("err.txt"));
     expect_play_output(file_text(path("out.txt")));
     shot_t shot = read_ppm(path("shot.ppm"));
@@ -262,26 +266,36 @@ TEST_F(PlayWindow, CoreFramePlacedInTheWindow)
     ASSERT_EQ(shot.h, 672);
     // View 2 in 1196 x 672: the left 598 x 672 holds the core's frame at
     // 320 x 32/35 / 224 = 1.30612: 598 wide, round(457.8) = 458 high, 107 from
-    // the top. The right 598 x 672 holds the 16:9 picture (still the core's
-    // frame until the composite lands) at 1.77959: 598 x round(336.03) = 336,
-    // 168 from the top, at column 598. Row 112 of 224 splits red from blue.
+    // the top. The right 598 x 672 holds the 16:9 composite at 1.77959:
+    // 598 x round(336.03) = 336, 168 from the top, at column 598; its 436
+    // columns are the console's 320 with 58 black ones on each side (no race,
+    // nothing to widen). Row 112 of 224 splits red from blue.
     struct area_t {
-        int x, y, w, h;
+        int x, y, w, h, columns, side;
     };
-    const area_t areas[] = {{0, 107, 598, 458}, {598, 168, 598, 336}};
+    const area_t areas[] = {{0, 107, 598, 458, 320, 0}, {598, 168, 598, 336, 436, 58}};
     std::vector<colour_t> want(static_cast<size_t>(shot.w) * shot.h, BLACK);
+    auto column_of = [](const area_t &a, int x) { return (x - a.x + 0.5) * a.columns / a.w - a.side; };
     for (const area_t &a : areas)
         for (int y = a.y; y < a.y + a.h; y++)
-            for (int x = a.x; x < a.x + a.w; x++)
-                want[static_cast<size_t>(y) * shot.w + x] = (y - a.y) * 224 / a.h < 112 ? RED : BLUE;
+            for (int x = a.x; x < a.x + a.w; x++) {
+                double column = column_of(a, x);
+                if (column >= 0 && column < 320)
+                    want[static_cast<size_t>(y) * shot.w + x] = (y - a.y) * 224 / a.h < 112 ? RED : BLUE;
+            }
     int wrong = 0, first_x = -1, first_y = -1;
     for (int y = 0; y < shot.h; y++)
         for (int x = 0; x < shot.w; x++)
             if (colour_at(shot, x, y) != want[static_cast<size_t>(y) * shot.w + x]) {
-                // Rows where the picture's halves meet may sample either side.
+                // Rows where the picture's halves meet, and columns where the
+                // console picture meets its sides, may sample either side.
                 bool seam = false;
-                for (const area_t &a : areas)
-                    seam |= x >= a.x && x < a.x + a.w && std::abs(y - (a.y + a.h / 2)) <= 1;
+                for (const area_t &a : areas) {
+                    bool in = x >= a.x && x < a.x + a.w;
+                    double column = column_of(a, x);
+                    seam |= in && std::abs(y - (a.y + a.h / 2)) <= 1;
+                    seam |= in && a.side && (std::abs(column) < 1.5 || std::abs(column - 320) < 1.5);
+                }
                 if (seam)
                     continue;
                 if (wrong++ == 0) {
@@ -290,6 +304,89 @@ TEST_F(PlayWindow, CoreFramePlacedInTheWindow)
                 }
             }
     EXPECT_EQ(wrong, 0) << "first at " << first_x << "," << first_y;
+}
+
+// --- The wide run ---------------------------------------------------------------
+// A screen the 32X draws whole (packed pixels, every line alike): columns
+// 32-287 green; the 32-column edges stripes of 8 red and 8 blue columns, so
+// they repeat every 16 columns and a 16:9 picture fills its sides with them.
+static int wide_index(int column)
+{
+    return column >= 32 && column < 288 ? 3 : column % 16 < 8 ? 1 : 2;
+}
+
+[[noreturn]] static void play_wide(void)
+{
+    view = VIEW_COMPOSITE;
+    widescreen = 1;
+    picodrive_green = 0;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !picture_start(0) || core_init("game.32x", 48000) != 0)
+        exit(1);
+    layers_init();
+    forwarders_install();
+    bus68k_write16(0, M68K_SYS_BASE, 0x0001);   // the 32X adapter on
+    for (uint32_t line = 0; line < 256; line++) {
+        machine.frame_buffer[0][line * 2] = 0x01;   // line n at word 0x100 + ...
+        machine.frame_buffer[0][line * 2 + 1] = 0x00;
+    }
+    for (int x = 0; x < 320; x++)
+        machine.frame_buffer[0][0x200 + x] = (uint8_t)wide_index(x);
+    machine.palette[1] = 0x8000 | 0x001F;
+    machine.palette[2] = 0x8000 | 0x7C00;
+    machine.palette[3] = 0x8000 | 0x03E0;
+    sh2_poke16(0, 0x4100, 0x0001);
+    exit(frame_loop_run(main_window));
+}
+
+static colour_t wide_colour(int picture_column)
+{
+    int c = picture_column - 58;
+    if (c < 0)
+        c = 31 - ((-c - 1) % 32);
+    else if (c >= 320)
+        c = 288 + (c - 320) % 32;
+    int index = wide_index(c);
+    return index == 1 ? RED : index == 2 ? BLUE : OTHER;
+}
+
+TEST_F(PlayWindow, WidePictureFillsItsSides)
+{
+    if (getenv(CHILD_VARIABLE))
+        play_wide();
+    std::string self = std::string("/proc/") + std::to_string(getpid()) + "/exe";
+    char test_program[4096] = {};
+    ASSERT_GT(readlink(self.c_str(), test_program, sizeof test_program - 1), 0);
+    play(std::string(CHILD_VARIABLE) + "=1 " + test_program + " --gtest_filter=PlayWindow.WidePictureFillsItsSides");
+    EXPECT_EQ(file_text(path("status.txt")), "0\n") << file_text(path("err.txt"));
+    shot_t shot = read_ppm(path("shot.ppm"));
+    ASSERT_EQ(shot.w, 1196);
+    ASSERT_EQ(shot.h, 672);
+    // The 16:9 picture (436 columns) fills the 1196 x 672 window: picture
+    // column (x + 0.5) x 436 / 1196. A 4:3 frame stretched over it would put
+    // console column 0 at the left edge and green from x 120 to 1076; the
+    // picture has the repeated edges there and green from x 247 to 949.
+    int wrong = 0, first_x = -1, first_y = -1, sides = 0;
+    for (int y : {0, 100, 336, 500, 671}) {
+        for (int x = 0; x < shot.w; x++) {
+            auto at = [](int px) { return wide_colour(static_cast<int>((px + 0.5) * 436 / 1196)); };
+            colour_t want = at(x);
+            if (x > 0 && x + 1 < shot.w && (at(x - 1) != want || at(x + 1) != want))
+                continue;   // where two columns meet either may show
+            colour_t got = colour_at(shot, x, y);
+            const uint8_t *p = shot.at(x, y);
+            bool green = p[0] < 8 && p[1] > 247 && p[2] < 8;
+            if (want == OTHER ? !green : got != want) {
+                if (wrong++ == 0) {
+                    first_x = x;
+                    first_y = y;
+                }
+            }
+            if ((x < 159 || x >= 1037) && (got == RED || got == BLUE))
+                sides++;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first at " << first_x << "," << first_y;
+    EXPECT_GT(sides, 5 * 250);
 }
 
 TEST_F(PlayWindow, NoGlContextEndsWithStatusOne)
