@@ -49,12 +49,6 @@ uint group_at(int column, int line)
     return (flags_at(column, line) >> 4) & 3u;
 }
 
-vec3 x32_colour_at(int column, int line)
-{
-    uint index = texelFetch(x32_indices, ivec2(column, line), 0).r;
-    return x32_colour(texelFetch(x32_palette, ivec2(int(index), line), 0).r);
-}
-
 // The outer 32 columns of the console picture repeated outwards.
 int repeated_edge(int column)
 {
@@ -82,36 +76,38 @@ int sky_row(int line)
     return clamp(row, 0, int(frame_size.y) - 1);
 }
 
-// The GPU's 3D (premultiplied, linear) over an sRGB colour; haze fades the
-// 3D towards transparency.
-vec3 hle_over(vec3 c)
+// The GPU's 3D (premultiplied, linear) over a colour in linear light; haze
+// fades the 3D towards transparency, never towards a fog colour.
+vec3 hle_over(vec3 linear)
 {
     ivec2 texel = ivec2(floor(uv * hle_size));
     texel = clamp(texel, ivec2(0), ivec2(hle_size) - 1);
     vec4 hle = texelFetch(hle_colour, texel, 0);
     if (use_haze && hle.a > 0.0)
         hle *= 1.0 - texelFetch(hle_haze, texel, 0).r / hle.a;
-    if (hle.a > 0.0)
-        return to_srgb(to_linear(c) * (1.0 - hle.a) + hle.rgb);
-    return c;
+    return hle.a > 0.0 ? linear * (1.0 - hle.a) + hle.rgb : linear;
 }
 
-// The layer colour of the pixel (sRGB) and, in alpha, 1 when the GPU's 3D
-// goes over it. The 3D is blended once, in main, whatever the path.
-vec4 picture_colour()
+// Every pixel takes one path through the rules below and ends in one colour
+// (in sRGB, or the blended sky in linear light) with, in `hle`, whether the
+// GPU's 3D goes over it. The texture reads and the light conversions are
+// made once, after the rules, so that a software driver, which runs every
+// path of a shader for every pixel, does them once too.
+void main()
 {
     vec2 position = vec2(uv.x * frame_size.x - float(side), uv.y * frame_size.y);
     ivec2 pixel = ivec2(floor(position));
     int line = pixel.y;
     // HUD items moved out: left items side columns further left, right items
     // side columns further right, over everything.
+    int hud_column = -1;
     if (move_hud) {
         int from_right = pixel.x + side;
-        if (from_right >= 0 && from_right < CONSOLE_COLUMNS && group_at(from_right, line) == 1u)
-            return vec4(x32_colour_at(from_right, line), 0.0);
         int from_left = pixel.x - side;
-        if (from_left >= 0 && from_left < CONSOLE_COLUMNS && group_at(from_left, line) == 3u)
-            return vec4(x32_colour_at(from_left, line), 0.0);
+        if (from_right < CONSOLE_COLUMNS && group_at(min(from_right, CONSOLE_COLUMNS - 1), line) == 1u)
+            hud_column = from_right;
+        else if (from_left >= 0 && group_at(min(from_left, CONSOLE_COLUMNS - 1), line) == 3u)
+            hud_column = from_left;
     }
     uint line_flags = flags_at(0, line);
     bool kept_line = (line_flags & 8u) != 0u;
@@ -119,38 +115,47 @@ vec4 picture_colour()
     if (wrap_sides || (use_hle != 0 && (kept_line || (outside_band && !fill_borders))))
         pixel.x = repeated_edge(pixel.x);
     bool inside = pixel.x >= 0 && pixel.x < CONSOLE_COLUMNS;
-    vec3 md;
-    if (use_sky) {
-        ivec2 at = ivec2(clamp(int(floor(position.x + float(SKY_LEFT) + sky_offset)), 0, SKY_WIDTH - 1),
-                         sky_row(line));
-        md = use_md_blended ? to_srgb(texelFetch(md_blended, at, 0).rgb) : texelFetch(md_wide, at, 0).rgb;
-    } else {
-        md = inside ? texelFetch(md_picture, ivec2(pixel.x, line), 0).rgb : vec3(0.0);
-    }
-    bool border_line = fill_borders && outside_band;
-    bool no_32x_line = (line_flags & 3u) == 2u;
-    if (!inside && use_hle == 0)
-        return vec4(0.0);
-    if (!inside || border_line)
-        return vec4(md, (use_hle != 0 && !no_32x_line) ? 1.0 : 0.0);
-    uint flags = flags_at(pixel.x, line);
+    int column = hud_column >= 0 ? hud_column : clamp(pixel.x, 0, CONSOLE_COLUMNS - 1);
+    uint flags = flags_at(column, line);
     uint flag = flags & 3u;
     bool keep = (flags & 4u) != 0u;
     uint group = (flags >> 4) & 3u;
     if (move_hud && (group == 1u || group == 3u))
         keep = false;
-    if (flag == 2u)
-        return vec4(md, 0.0);
+    bool border_line = fill_borders && outside_band;
+    bool no_32x_line = (line_flags & 3u) == 2u;
     // Where the 3D is, the SH2s' own 3D gives way to palette entry 0.
     bool hle_here = use_hle != 0 && !outside_band && !keep;
-    uint index = hle_here ? 0u : texelFetch(x32_indices, ivec2(pixel.x, line), 0).r;
+    uint index = (hud_column < 0 && hle_here) ? 0u : texelFetch(x32_indices, ivec2(column, line), 0).r;
     uint word = texelFetch(x32_palette, ivec2(int(index), line), 0).r;
-    bool in_front = flag == 1u || (word & 0x8000u) != 0u;
-    return vec4(in_front ? x32_colour(word) : md, hle_here ? 1.0 : 0.0);
-}
 
-void main()
-{
-    vec4 c = picture_colour();
-    color = vec4(c.a > 0.5 ? hle_over(c.rgb) : c.rgb, 1.0);
+    ivec2 sky_at = ivec2(clamp(int(floor(position.x + float(SKY_LEFT) + sky_offset)), 0, SKY_WIDTH - 1),
+                         sky_row(line));
+    bool blended_sky = use_sky && use_md_blended;
+    vec3 md = use_sky ? texelFetch(md_wide, sky_at, 0).rgb
+                      : (inside ? texelFetch(md_picture, ivec2(pixel.x, line), 0).rgb : vec3(0.0));
+
+    vec3 c = md;               // sRGB, unless the blended sky stands
+    bool from_blended = blended_sky;
+    bool hle = false;
+    if (hud_column >= 0) {
+        c = x32_colour(word);
+        from_blended = false;
+    } else if (!inside && use_hle == 0) {
+        c = vec3(0.0);
+        from_blended = false;
+    } else if (!inside || border_line) {
+        hle = use_hle != 0 && !no_32x_line;
+    } else if (flag != 2u) {
+        bool in_front = flag == 1u || (word & 0x8000u) != 0u;
+        if (in_front) {
+            c = x32_colour(word);
+            from_blended = false;
+        }
+        hle = hle_here;
+    }
+    vec3 linear = from_blended ? texelFetch(md_blended, sky_at, 0).rgb : to_linear(c);
+    if (hle)
+        linear = hle_over(linear);
+    color = vec4(hle || from_blended ? to_srgb(linear) : c, 1.0);
 }

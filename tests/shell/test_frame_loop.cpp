@@ -133,8 +133,10 @@ TEST(FrameLoop, QuitDuringWarmUpPrintsNoStatistics)
 
 TEST(FrameLoop, QuitAfterWarmUpPrintsStatisticsAndKeepsHistory)
 {
-    // Frame 90 begins after about a second and a half of play.
-    loop_run_t r = run_loop(90);
+    // Frame 260 begins after about four seconds of play. At most four frames
+    // run per refresh, so at least 65 refreshes have passed by then, past the
+    // warm-up however slowly a software driver draws the picture.
+    loop_run_t r = run_loop(260);
     ASSERT_EQ(r.status, 0) << r.out;
     // The two timing lines follow the OpenGL and display lines; the audio
     // output adds its own line after them.
@@ -153,7 +155,7 @@ TEST(FrameLoop, QuitAfterWarmUpPrintsStatisticsAndKeepsHistory)
     EXPECT_EQ(vsyncs, r.pace);
     EXPECT_GT(vsyncs, WARM_UP_REFRESHES);
     EXPECT_EQ(frames, r.frames);
-    EXPECT_GE(r.frames, 90);
+    EXPECT_GE(r.frames, 260);
     EXPECT_EQ(r.race, 0);   // no race pictures from a cartridge that sends no scene
     // Round-robin history: the newest entry holds the final counter, and the
     // frames run over the kept entries add up to the counter's advance.
