@@ -62,6 +62,11 @@ TEST_F(Upload, FlagsOfEachPixel)
     moving_hud = 1;
     upload_build_flags();
     EXPECT_EQ(md_flags[40][1], MD_FLAG_NOT_BACKDROP | MD_FLAG_KEEP | HUD_GROUP_RIGHT << 4);
+    // Item 32, the last of the table, too.
+    layers.hud_item_id[r][2] = 32;
+    hud_group[32] = HUD_GROUP_LEFT;
+    upload_build_flags();
+    EXPECT_EQ(md_flags[40][2] >> 4, HUD_GROUP_LEFT);
     // A line without the 32X layer: flag 2, never kept, no group, whatever
     // its other bytes hold.
     int n = PKIT_TOP + 41;
@@ -143,6 +148,11 @@ TEST_F(Upload, SidesWrapWhenEveryLinesEdgesRepeat)
         for (int k = 0; k < 256; k++)
             layers.x32_colours[r][k] = 0x8000;
     }
+    upload_decide_sky(nullptr);
+    EXPECT_EQ(sides_wrap, 1);
+    // Columns between the edges do not matter.
+    for (int i = 0; i < 224; i++)
+        layers.x32_index[PKIT_TOP + i][280] = layers.x32_index[PKIT_TOP + i][40] = 200;
     upload_decide_sky(nullptr);
     EXPECT_EQ(sides_wrap, 1);
     // Not in 4:3, nor with a scene on display.
