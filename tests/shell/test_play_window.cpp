@@ -458,6 +458,14 @@ static void stream_scene(int line)
     layers_init();
     forwarders_install();
     lay_out_square_scene();
+    // Both frame buffers laid out the game's way (line n at word 0x2000 +
+    // 256 n) and empty: the HUD detection then knows that the SH2s drew
+    // nothing there, so the 3D takes the place of their lines.
+    for (int fb = 0; fb < 2; fb++)
+        for (uint32_t line = 0; line < 256; line++) {
+            machine.frame_buffer[fb][line * 2] = static_cast<uint8_t>((0x2000 + 256 * line) >> 8);
+            machine.frame_buffer[fb][line * 2 + 1] = 0;
+        }
     machine.palette[0] = 0x001F;              // the empty frame buffer shows red too
     machine.palette[SQUARE_INDEX] = 0x03E0;   // full green
     machine_program = stream_scene;
