@@ -92,11 +92,15 @@ if [ ! -f "$sdl_cache/complete" ]; then
 fi
 
 # --- the program -------------------------------------------------------------------
+launcher=""
+if command -v ccache >/dev/null 2>&1; then
+    launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+fi
 cmake -S "$root" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" \
-    -DZELK_TESTS=OFF -DZELK_BENCH=OFF >/dev/null
+    -DZELK_TESTS=OFF -DZELK_BENCH=OFF $launcher >/dev/null
 cmake --build "$build" --target zelk -j "$jobs"
 
 # The folder to hand out: the program and the one library it loads. The
