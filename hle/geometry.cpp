@@ -166,22 +166,24 @@ void hle_geometry_vertices_written(hle_geometry_t *g, int count)
 static void transform_vertices(hle_geometry_t *g, uint32_t model, int count)
 {
     const vertex_transform t = transform_of(g);
-    const int32_t scale = 1 << g->shift;
+    const int shift = g->shift;
     hle_vertex_t *v = g->vertices;
     hle_geometry_note_vertices(g, count);
     uint32_t at = model + MODEL_VERTICES_AT;
     const uint8_t *run = hle_model_run(at, VERTEX_BYTES * (uint32_t)count);
     if (run) {
         for (int i = 0; i < count; i++, run += VERTEX_BYTES) {
-            transform_one(t, (int16_t)hle_big_endian16(run) * scale,
-                          (int16_t)hle_big_endian16(run + 2) * scale, (int16_t)hle_big_endian16(run + 4) * scale, &v[i]);
+            transform_one(t, hle_shifted_word((int16_t)hle_big_endian16(run), shift),
+                          hle_shifted_word((int16_t)hle_big_endian16(run + 2), shift),
+                          hle_shifted_word((int16_t)hle_big_endian16(run + 4), shift), &v[i]);
             g->vertex_beyond[i] = point_beyond(v[i]);
         }
         return;
     }
     for (int i = 0; i < count; i++, at += VERTEX_BYTES) {
-        transform_one(t, (int16_t)hle_model_word(at) * scale,
-                      (int16_t)hle_model_word(at + 2) * scale, (int16_t)hle_model_word(at + 4) * scale, &v[i]);
+        transform_one(t, hle_shifted_word((int16_t)hle_model_word(at), shift),
+                      hle_shifted_word((int16_t)hle_model_word(at + 2), shift),
+                      hle_shifted_word((int16_t)hle_model_word(at + 4), shift), &v[i]);
         g->vertex_beyond[i] = point_beyond(v[i]);
     }
 }
@@ -284,14 +286,17 @@ static void draw_polygon(hle_geometry_t *g, uint16_t flags)
 
 void hle_draw_model(hle_geometry_t *g, uint32_t model)
 {
-    if (!hle_game_mapped(model) || g->budget_used >= g->budget_end) return;
+    if (!hle_game_mapped(model)) return;
     hle_geometry_forget_memory();
+    // The game reads the count before its polygon loop tests the budget, so
+    // an oversized model is reported even when nothing more can be drawn.
     const int count = hle_model_word(model);
     int used = count;
     if (count > HLE_MAX_VERTICES) {
         fprintf(stderr, "hle: model with %d vertices\n", count);
         used = HLE_MAX_VERTICES;
     }
+    if (g->budget_used >= g->budget_end) return;
     transform_vertices(g, model, used);
     // Corners an earlier model (or another writer) left in slots 0-3, for a
     // strip that starts without loading them.

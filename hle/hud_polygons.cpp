@@ -132,7 +132,7 @@ static uint32_t hud_polygons_at(uint32_t model)
     return model + MODEL_VERTICES_AT + VERTEX_BYTES * (uint32_t)hud_vertex_count(model);
 }
 
-static int32_t shifted_word(uint32_t at, int shift) { return hle_game_read16(at) * (1 << shift); }
+static int32_t shifted_word(uint32_t at, int shift) { return hle_shifted_word(hle_game_read16(at), shift); }
 
 // Flat projection of a point, given in fixed point (p) and exactly (e), with
 // the context's matrix and focal: one scale for the whole element, then its

@@ -54,32 +54,39 @@ int32_t hle_cosine(int32_t angle)
     return hle_sine((int32_t)((uint32_t)angle + HLE_QUARTER_TURN));
 }
 
-// Turns columns (i, j) of every row: (c*ci - s*cj, c*cj + s*ci), the SH2 way
-// with one 64-bit sum per entry shifted right 16.
-static void turn_columns(hle_matrix_t *m, int i, int j, int32_t c, int32_t s,
+// A 16.16 product as the SH2 code forms it: 64 bits (dmuls.l), shifted right
+// 16 (xtrct), 32 bits kept.
+static inline int32_t product(int32_t a, int64_t b) { return hle_wrap((a * b) >> 16); }
+
+// Turns columns (i, j) of every row: (c*ci - s*cj, c*cj + s*ci) with sign 1,
+// (c*ci + s*cj, c*cj - s*ci) with sign -1; the SH2 way: each product shifted
+// on its own, then the two added or subtracted in a 32-bit register (so the
+// sine's sign is never folded into a product: a shifted negative product
+// rounds down, not towards zero).
+static void turn_columns(hle_matrix_t *m, int i, int j, int32_t c, int32_t s, int sign,
                          double ce, double se)
 {
     for (int r = 0; r < 3; r++) {
         const int64_t a = m->m[4 * r + i], b = m->m[4 * r + j];
-        m->m[4 * r + i] = hle_wrap((c * a - s * b) >> 16);
-        m->m[4 * r + j] = hle_wrap((c * b + s * a) >> 16);
+        const int64_t sb = product(s, b), sa = product(s, a);
+        m->m[4 * r + i] = hle_wrap(product(c, a) - sign * sb);
+        m->m[4 * r + j] = hle_wrap(product(c, b) + sign * sa);
         const double ae = m->d[4 * r + i], be = m->d[4 * r + j];
-        m->d[4 * r + i] = ce * ae - se * be;
-        m->d[4 * r + j] = ce * be + se * ae;
+        m->d[4 * r + i] = ce * ae - sign * se * be;
+        m->d[4 * r + j] = ce * be + sign * se * ae;
     }
 }
 
 static void rotate(hle_matrix_t *m, int i, int j, hle_angle_t angle, int sign)
 {
     const double theta = angle.exact * RADIANS_PER_UNIT;
-    turn_columns(m, i, j, hle_cosine(angle.a), sign * hle_sine(angle.a),
-                 std::cos(theta), sign * std::sin(theta));
+    turn_columns(m, i, j, hle_cosine(angle.a), hle_sine(angle.a), sign, std::cos(theta), std::sin(theta));
 }
 
 void hle_rotate_z(hle_matrix_t *m, hle_angle_t angle) { rotate(m, 0, 1, angle, 1); }
 void hle_rotate_x(hle_matrix_t *m, hle_angle_t angle) { rotate(m, 1, 2, angle, 1); }
 // rotate_y turns (col0, col2) into (c col0 + s col2, c col2 - s col0): the
-// same turn with the sine negated.
+// same turn with the sine's terms added where the others subtract them.
 void hle_rotate_y(hle_matrix_t *m, hle_angle_t angle) { rotate(m, 0, 2, angle, -1); }
 
 void hle_translate(hle_matrix_t *m, const int32_t t[3], const double te[3])
@@ -89,7 +96,8 @@ void hle_translate(hle_matrix_t *m, const int32_t t[3], const double te[3])
         const int64_t sum = (int64_t)row[0] * t[0] + (int64_t)row[1] * t[1] + (int64_t)row[2] * t[2];
         m->m[4 * r + 3] = hle_wrap((int64_t)row[3] + hle_wrap(sum >> 16));
         const double *de = m->d + 4 * r;
-        m->d[4 * r + 3] = de[3] + de[0] * te[0] + de[1] * te[1] + de[2] * te[2];
+        // The dot product first, then added to the translation.
+        m->d[4 * r + 3] = de[3] + (de[0] * te[0] + de[1] * te[1] + de[2] * te[2]);
     }
 }
 

@@ -33,6 +33,15 @@ struct hle_angle_t {
 
 // Wrapping 32-bit arithmetic, as the SH2's registers behave.
 inline int32_t hle_wrap(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
+// A model coordinate word shifted left into fixed point as the SH2 does it: in
+// a 32-bit register, the bits shifted out of the top lost (a word shifted 17
+// or more may change sign), and a shift of 32 or more (or a negative one,
+// which the game never uses) leaves nothing.
+inline int32_t hle_shifted_word(int16_t word, int shift)
+{
+    if (shift < 0 || shift >= 32) return 0;
+    return (int32_t)((uint32_t)(int32_t)word << shift);
+}
 
 void hle_matrix_identity(hle_matrix_t *m);
 // Identity with its first column negated when the picture is mirrored.
