@@ -526,3 +526,58 @@ TEST_F(Props, AnimationFrameFollowsSlot59OrTheTick)
 }
 
 } // namespace
+
+namespace {
+
+// A prop beyond the game's near window is kept when it is in front and
+// nearer than the far view's limit, within the side cone (|X| below
+// side_reach x Z / 256 plus a tile) and beside a reachable tile; it then
+// marks its slots. Each clause fails the test on its own.
+TEST_F(Far, FarPropTestHasADepthRangeAndASideCone)
+{
+    straight_track(15, 12);
+    race({START}, 512, 0);
+    hle_set_far_view(1);
+    hle_set_far_view_tiles(3);
+    hle_set_far_view_distance(12 * 1024);      // limit 0x3000000
+    hle_set_side_reach(768);                   // X within 3 Z plus 0x400000
+    kit_capture(2);
+    hle_scene_set_word(hle_record_offset(59) + HLE_FIELD_X, 512);
+    hle_scene_set_word(hle_record_offset(59) + HLE_FIELD_Z, 3500);
+    struct Case { int32_t x, z; int expected; const char *what; };
+    const Case cases[] = {
+        {0, 0x1000000, 1, "ahead"},
+        {0, 0x2FFFFFF, 1, "just before the limit"},
+        {0, 0x3000000, 0, "at the limit"},
+        {0, 0x7FFFFFFF, 0, "far beyond"},
+        {0, 0, 0, "at the eye"},
+        {0, -0x100000, 0, "behind"},
+        {0x33FFFFF, 0x1000000, 1, "inside the cone"},
+        {-0x33FFFFF, 0x1000000, 1, "inside the cone, left"},
+        {0x3400000, 0x1000000, 0, "on the cone's edge"},
+        {-0x3400000, 0x1000000, 0, "on the cone's left edge"},
+        {0x7FFFFFFF, 0x1000000, 0, "far to the side"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        hle_matrix_t m;
+        hle_matrix_identity(&m);
+        m.m[3] = c.x;
+        m.m[11] = c.z;
+        hle_record_extra[59] = hle_record_extra[60] = 0;
+        EXPECT_EQ(hle_far_prop(&m, 59, 2), c.expected);
+        EXPECT_EQ(hle_record_extra[59], c.expected);
+        EXPECT_EQ(hle_record_extra[60], c.expected);
+    }
+    // Away from every reachable tile nothing passes, nor with the far view off.
+    hle_matrix_t m;
+    hle_matrix_identity(&m);
+    m.m[11] = 0x1000000;
+    hle_scene_set_word(hle_record_offset(59) + HLE_FIELD_X, 2500);
+    EXPECT_EQ(hle_far_prop(&m, 59, 1), 0);
+    hle_scene_set_word(hle_record_offset(59) + HLE_FIELD_X, 512);
+    hle_set_far_view(0);
+    EXPECT_EQ(hle_far_prop(&m, 59, 1), 0);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "hle/capture.h"
 #include "hle/hud_polygons.h"
 #include "hle/scene_block.h"
+#include "formula_model.h"
 
 namespace {
 
@@ -273,6 +274,53 @@ TEST_F(Hud, ModelOutsideMemoryDrawsNothingAndNormalsAreNotRead)
     ASSERT_EQ(hud_polygons(p), 2);
     EXPECT_EQ(p->polygons[p->hud_from].colour, 0x5101);
     EXPECT_EQ(p->polygons[p->hud_from + 1].colour, 0x5201);
+}
+
+} // namespace
+
+namespace {
+
+// The course map is turned with the camera: its matrix is the quarter turn
+// about x, then rotate_y by the camera's word 0x10A, then centred on the
+// player's car. Checked corner by corner against the formula model, with the
+// camera turned, the car away from the origin and a quad in general position.
+TEST_F(Hud, CourseMapTurnsWithTheCameraAndCentresOnTheCar)
+{
+    using namespace formula;
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        SetUp();
+        kit_mirror(mirrored);
+        const int16_t camera_y = 1100, car_x = 0x20, car_z = -0x30, map_z = -64;
+        kit_record(0, {2, 0, 0, 0, 0, camera_y, 0, 0, 0});
+        kit_record(1, {0, car_x, 0, car_z, 0, 0, 0, 0, 0});
+        const int16_t v[4][3] = {{-30, 5, 12}, {40, -7, 25}, {33, 2, -41}, {-18, 9, -9}};
+        kit_record(MAP, {1, 120, 80, map_z, 0, 0, 0, 0, quad_model(0x40000, MAP_COLOUR, v)});
+        const hle_picture_t *p = kit_capture(2);
+        ASSERT_EQ(hud_polygons(p), 1);
+        const hle_polygon_t &q = p->polygons[p->hud_from];
+
+        model_matrix m = model_identity(mirrored);
+        model_rotate_x(m, 2048, 2048.0);
+        model_rotate_y(m, camera_y, camera_y);
+        const int32_t t[3] = {-car_x * 4096, map_z * 256, -car_z * 4096};
+        const double te[3] = {-car_x * 4096 / 65536.0, map_z * 256 / 65536.0, -car_z * 4096 / 65536.0};
+        model_translate(m, t, te);
+        // One projection scale for the whole map, from its own depth.
+        const int64_t scale = ((int64_t)HLE_MAP_FOCAL << 32) / m.m[11];
+        const double exact_scale = HLE_MAP_FOCAL / m.d[11];
+        for (int c = 0; c < 4; c++) {
+            const int64_t w[3] = {(int64_t)v[c][0] << 11, (int64_t)v[c][1] << 11, (int64_t)v[c][2] << 11};
+            const int32_t X = wrap32(m.m[3] + (int64_t)wrap32((m.m[0] * w[0] + m.m[1] * w[1] + m.m[2] * w[2]) >> 16));
+            const int32_t Y = wrap32(m.m[7] + (int64_t)wrap32((m.m[4] * w[0] + m.m[5] * w[1] + m.m[6] * w[2]) >> 16));
+            const double xd = m.d[0] * (w[0] / 65536.0) + m.d[1] * (w[1] / 65536.0) + m.d[2] * (w[2] / 65536.0) + m.d[3];
+            const double yd = m.d[4] * (w[0] / 65536.0) + m.d[5] * (w[1] / 65536.0) + m.d[6] * (w[2] / 65536.0) + m.d[7];
+            EXPECT_EQ(q.x[c], (int16_t)(((scale * X) >> 32) + 120)) << c;
+            EXPECT_EQ(q.y[c], (int16_t)(((scale * Y) >> 32) + 80)) << c;
+            EXPECT_NEAR(q.fx[c], xd * exact_scale + 120, 1e-3) << c;
+            EXPECT_NEAR(q.fy[c], yd * exact_scale + 80, 1e-3) << c;
+        }
+    }
 }
 
 } // namespace

@@ -360,3 +360,53 @@ TEST(SmoothRobustness, RandomSnapshotsBlendAndBuild)
 }
 
 } // namespace
+
+namespace {
+
+// The in-between picture's camera_t is the blend weight only while the
+// camera moves smoothly; a camera that jumps or turns too far shows the
+// newest camera (1), whatever t is.
+TEST_F(Smooth, CameraTIsOneWhenTheCameraJumps)
+{
+    struct Case {
+        const char *what;
+        kit_object before, after;
+        double camera_t;
+    } cases[] = {
+        {"smooth", {2, 0, 0, 0, 0, 100, 0, 0, 0}, {2, 10, 0, 20, 0, 160, 0, 0, 0}, 0.5},
+        {"jump", {2, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 1601, 0, 0, 0, 0, 0, 0, 0}, 1.0},
+        {"turn", {2, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 701, 0, 0, 0}, 1.0},
+        {"cut to the seat", {1, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0, 0, 0, 0}, 1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        kit_record(0, c.before);
+        capture_at(7);
+        kit_record(0, c.after);
+        capture_at(9);
+        hle_capture.frame_count = 10;
+        const hle_picture_t *p = hle_interpolated(1.0, nullptr, 0);
+        ASSERT_NE(p, nullptr);
+        EXPECT_DOUBLE_EQ(p->camera_t, c.camera_t);
+    }
+}
+
+// A position blended past the 16-bit range wraps like the game's word, and
+// its exact value moves by the same whole turn of 65536: the two stay side
+// by side instead of a world apart.
+TEST_F(Smooth, ExactWordFollowsAWrappedWord)
+{
+    // x from 32760 to -32760: the 16-bit difference is 16; at t = 1/4
+    // v = -32760 - 16 x 3/4 = -32772, which wraps to the word 32764.
+    kit_record(BODY, {1, 32760, 0, 0x40, 0, 0, 0, 0, square});
+    capture_at(6);
+    kit_record(BODY, {1, -32760, 0, 0x40, 0, 0, 0, 0, square});
+    capture_at(10);
+    hle_capture.frame_count = 11;
+    ASSERT_NE(hle_interpolated(1.0, nullptr, 0), nullptr);   // pos 11, t = 1/4
+    EXPECT_EQ(hle_scene_word(BODY_AT + 2), 32764);
+    EXPECT_DOUBLE_EQ(hle_exact_word[(BODY_AT + 2) / 2], 32764.0);
+}
+
+} // namespace
