@@ -237,21 +237,21 @@ void hle_place_opponents(void)
     }
 }
 
-// A prop in two slots: the second slot is placed relative to the first.
+// A prop in two slots: the second slot is placed relative to the first. A
+// prop in the last prop slot has its second slot in the record after it, as
+// the game's loop has it.
 static void place_two_slot_prop(int k)
 {
     hle_matrix_t m = hle_object_matrix[HLE_REC_CAMERA];
     hle_translate_to_world_position(&m, hle_record_offset(k));
     hle_rotate_y(&m, angle_of(k, HLE_FIELD_ANGLE_Y));
     const int second = k + 1;
-    const int has_second = second < HLE_REC_PROPS + HLE_PROP_SLOTS;
-    if (!hle_near_window(&m) && !hle_far_prop(&m, k, has_second ? 2 : 1)) {
+    if (!hle_near_window(&m) && !hle_far_prop(&m, k, 2)) {
         clear_type(k);
-        if (has_second) clear_type(second);
+        clear_type(second);
         return;
     }
     place(k, m);
-    if (!has_second) return;
     hle_translate_to_local_position(&m, hle_record_offset(second));
     hle_rotate_z(&m, angle_of(second, HLE_FIELD_ANGLE_Z));
     place(second, m);
@@ -271,12 +271,13 @@ static void place_one_slot_prop(int k)
     place(k, m);
 }
 
+// The game's prop loop takes 16 steps from slot 59, a two-slot prop taking
+// two slots: with two-slot props among them the steps run on past slot 74
+// into the records after the props (at most to record 90).
 void hle_place_props(void)
 {
-    // A two-slot prop in the last slot has no second slot among the props;
-    // its partner would be a world object, which is left alone.
     int k = HLE_REC_PROPS;
-    for (int step = 0; step < HLE_PROP_SLOTS && k < HLE_REC_PROPS + HLE_PROP_SLOTS; step++) {
+    for (int step = 0; step < HLE_PROP_SLOTS; step++) {
         const int type = record_type(k);
         if (type == TYPE_TWO_SLOT_PROP) {
             place_two_slot_prop(k);

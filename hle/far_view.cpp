@@ -211,7 +211,7 @@ int hle_far_prop(const hle_matrix_t *m, int k, int slots)
     if (z <= 0 || z >= hle_options.far_view_limit) return 0;
     if (side >= hle_options.side_reach * z / SIDE_REACH_UNIT + HLE_FAR_PROP_SIDE_MARGIN) return 0;
     if (!hle_in_far_window(hle_record_offset(k))) return 0;
-    for (int s = k; s < k + slots && s < HLE_REC_PROPS + HLE_PROP_SLOTS; s++) hle_record_extra[s] = 1;
+    for (int s = k; s < k + slots && s < HLE_RECORDS; s++) hle_record_extra[s] = 1;
     return 1;
 }
 

@@ -321,3 +321,51 @@ TEST_F(Builder, InCarPartsTurnWithTheSeatOrWithTheCarsRoll)
 }
 
 } // namespace
+
+namespace {
+
+// The prop loop takes 16 steps from slot 59, a two-slot prop counting as one
+// step of two slots: a two-slot prop in slot 74 has its partner in record
+// 75, and with two-slot props before it the steps run on past slot 74. A
+// two-slot prop that fails clears both type words.
+TEST_F(Builder, PropStepsFollowTheGamesLoopPastTheLastSlot)
+{
+    const uint32_t m = kit_square_model(0x40000, 0x1100);
+    struct Case {
+        const char *what;
+        int first_pair;         // two-slot props in 59, 61, ... up to this slot
+        int probe;              // the two-slot prop under test
+        int16_t z;              // its z word (0x7000: beyond every window)
+    } cases[] = {
+        {"slot 74 in view", 0, 74, 0x40},
+        {"slot 74 out of view", 0, 74, 0x7000},
+        {"past the last slot", 73, 75, 0x7000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (int k = 59; k <= c.first_pair; k += 2) {
+            kit_record(k, {2, 0, 0, 0x40, 0, 0, 0, 0, m});
+            kit_record(k + 1, {1, 0, 0, 0x10, 0, 0, 0, 0, m});
+        }
+        kit_record(c.probe, {2, 0, 0, c.z, 0, 300, 0, 0, m});
+        // In view the partner's own type is 0, so record 75 is no world
+        // object that step 10 would place again; out of view it is cleared.
+        kit_record(c.probe + 1, {(uint16_t)(c.z == 0x40 ? 0 : 1), 0x10, 0x20, 0x30, 0, 0, 500, 0, m});
+        kit_capture(2);
+        if (c.z == 0x40) {
+            hle_matrix_t expected = hle_object_matrix[0];
+            hle_translate_to_world_position(&expected, hle_record_offset(c.probe));
+            hle_rotate_y(&expected, hle_scene_angle(hle_record_offset(c.probe) + HLE_FIELD_ANGLE_Y));
+            hle_translate_to_local_position(&expected, hle_record_offset(c.probe + 1));
+            hle_rotate_z(&expected, hle_scene_angle(hle_record_offset(c.probe + 1) + HLE_FIELD_ANGLE_Z));
+            EXPECT_EQ(hle_record_placed[c.probe + 1], 1);
+            for (int i = 0; i < 12; i++) EXPECT_EQ(hle_object_matrix[c.probe + 1].m[i], expected.m[i]) << i;
+        } else {
+            EXPECT_EQ(hle_scene_uword(hle_record_offset(c.probe)), 0);
+            EXPECT_EQ(hle_scene_uword(hle_record_offset(c.probe + 1)), 0);
+        }
+    }
+}
+
+} // namespace
