@@ -3,6 +3,7 @@
 #include "hle/far_view.h"
 #include "hle/props.h"
 #include "hle/builder.h"
+#include "hle/emit.h"
 #include "hle/game_memory.h"
 #include "hle/options.h"
 #include "hle/scene_block.h"
@@ -255,8 +256,10 @@ void hle_far_track_pass(int32_t scene_near)
     g->model_far = 1;
     g->shift = HLE_TILE_SHIFT;
     g->matrix = hle_object_matrix[HLE_REC_CAMERA];
+    g->work_left = HLE_FAR_TRACK_WORK;
     const int n = scene_tile_count();
-    for (int i = 0; i < HLE_GRID_CELLS; i++) {
+    // Once the pool is full no later polygon can reach the picture.
+    for (int i = 0; i < HLE_GRID_CELLS && g->work_left > 0 && hle_pool_count < HLE_POOL_SIZE; i++) {
         if (!reached(i / HLE_GRID_SIDE, i % HLE_GRID_SIDE)) continue;
         const uint32_t model = hle_grid_cell(grid, i);
         if (model == HLE_EMPTY_CELL || sent_by_game(model, n)) continue;

@@ -32,6 +32,13 @@ constexpr uint32_t HLE_TRACK_GRID[HLE_TRACK_GRIDS] = {0x15C000, 0x15D000, 0x15E0
 constexpr float HLE_UNREACHED = 1e9f;
 constexpr float HLE_DIAGONAL_STEP = 1.4142135f;
 constexpr int32_t HLE_FAR_PROP_SIDE_MARGIN = 0x400000;   // one tile either side of the cone
+// The far track pass's work per build (vertices transformed plus polygon
+// records read, see hle_geometry_t::work_left). Its polygons never charge the
+// game's budget, so without a bound crafted scene data (every cell a model of
+// 1024 vertices and 4096 polygon records) would cost tens of milliseconds. The
+// game's tiles are small models: the reach of 16 tiles over a course of them
+// takes a small part of this, so no picture of the game's own data changes.
+constexpr int32_t HLE_FAR_TRACK_WORK = 131072;
 
 // The tile walk's result. tile_steps[i] is cell i's path distance from the
 // player's tile in tile steps (HLE_UNREACHED when not reached); the key

@@ -45,6 +45,7 @@ void hle_geometry_begin(hle_geometry_t *g, int32_t cpu, int32_t focal,
     g->focal = focal;
     g->budget_used = budget_start;
     g->budget_end = budget_end;
+    g->work_left = HLE_WORK_UNBOUNDED;
 }
 
 void hle_geometry_set_near(hle_geometry_t *g, int32_t near)
@@ -284,9 +285,30 @@ static void draw_polygon(hle_geometry_t *g, uint16_t flags)
     hle_clip_and_emit(g, flags, n, d);
 }
 
+// The polygon loop from the cursor: at most `limit` records, while the game's
+// budget lasts. Returns the number of records read.
+static int draw_polygons(hle_geometry_t *g, uint32_t cursor, int limit)
+{
+    int i = 0;
+    for (; i < limit && g->budget_used < g->budget_end; i++) {
+        uint8_t spare[HLE_FLAGS_AND_POLYGON_MAX_BYTES];
+        const uint8_t *words = hle_model_run(cursor, HLE_FLAGS_AND_POLYGON_MAX_BYTES);
+        if (!words) {
+            // Data running off the end of memory reads 0 forever: stop there.
+            if (!hle_model_mapped(cursor)) return i;
+            words = hle_polygon_words(cursor, HLE_FLAGS_AND_POLYGON_MAX_BYTES, spare);
+        }
+        const uint16_t flags = hle_big_endian16(words);
+        if ((flags & HLE_FLAG_END_MASK) == HLE_FLAG_END_MARK) return i;
+        cursor += 2 + parse_polygon(g, flags, words + 2, 1);
+        draw_polygon(g, flags);
+    }
+    return i;
+}
+
 void hle_draw_model(hle_geometry_t *g, uint32_t model)
 {
-    if (!hle_game_mapped(model)) return;
+    if (!hle_game_mapped(model) || g->work_left <= 0) return;
     hle_geometry_forget_memory();
     // The game reads the count before its polygon loop tests the budget, so
     // an oversized model is reported even when nothing more can be drawn.
@@ -298,24 +320,14 @@ void hle_draw_model(hle_geometry_t *g, uint32_t model)
     }
     if (g->budget_used >= g->budget_end) return;
     transform_vertices(g, model, used);
+    g->work_left = g->work_left > used ? g->work_left - used : 0;
     // Corners an earlier model (or another writer) left in slots 0-3, for a
     // strip that starts without loading them.
     for (int i = 0; i < HLE_MAX_CORNERS; i++) g->corner_beyond[i] = point_beyond(g->corners[i]);
     // The polygons still follow all the model's vertices.
-    uint32_t cursor = model + MODEL_VERTICES_AT + VERTEX_BYTES * (uint32_t)count;
-    for (int i = 0; i < HLE_MAX_MODEL_POLYGONS && g->budget_used < g->budget_end; i++) {
-        uint8_t spare[HLE_FLAGS_AND_POLYGON_MAX_BYTES];
-        const uint8_t *words = hle_model_run(cursor, HLE_FLAGS_AND_POLYGON_MAX_BYTES);
-        if (!words) {
-            // Data running off the end of memory reads 0 forever: stop there.
-            if (!hle_model_mapped(cursor)) return;
-            words = hle_polygon_words(cursor, HLE_FLAGS_AND_POLYGON_MAX_BYTES, spare);
-        }
-        const uint16_t flags = hle_big_endian16(words);
-        if ((flags & HLE_FLAG_END_MASK) == HLE_FLAG_END_MARK) return;
-        cursor += 2 + parse_polygon(g, flags, words + 2, 1);
-        draw_polygon(g, flags);
-    }
+    const uint32_t cursor = model + MODEL_VERTICES_AT + VERTEX_BYTES * (uint32_t)count;
+    const int limit = g->work_left < HLE_MAX_MODEL_POLYGONS ? g->work_left : HLE_MAX_MODEL_POLYGONS;
+    g->work_left -= draw_polygons(g, cursor, limit);
 }
 
 constexpr int MODEL_LIST_ENTRIES = 4;

@@ -30,6 +30,7 @@ constexpr int HLE_CLIP_FIRST = 5;
 // would keep the loop going, so a model stops after this many polygon records,
 // far more than any of the game's models has.
 constexpr int HLE_MAX_MODEL_POLYGONS = 4096;
+constexpr int32_t HLE_WORK_UNBOUNDED = INT32_MAX;
 
 // Flags word.
 constexpr uint16_t HLE_FLAG_TRIANGLE = 0x0001;
@@ -58,6 +59,12 @@ struct hle_geometry_t {
     int32_t shift;              // left shift of every model coordinate word
     uint32_t budget_used;       // running address in the game's polygon buffer
     uint32_t budget_end;
+    // The pass's own bound on its work, in vertices transformed plus polygon
+    // records read; a model is not started once it is used up, and one that
+    // uses it up stops there. Passes of the game's own lists are bounded by
+    // their lists (and get HLE_WORK_UNBOUNDED); the far track pass, whose
+    // polygons never charge the game's budget, by HLE_FAR_TRACK_WORK.
+    int32_t work_left;
     // Vertex records 0 to vertices_dirty - 1 may have been written since the
     // context was last cleared; the ones above are still zero. Kept by the
     // writers through hle_geometry_note_vertices, so that clearing a pass

@@ -581,3 +581,51 @@ TEST_F(Far, FarPropTestHasADepthRangeAndASideCone)
 }
 
 } // namespace
+
+namespace {
+
+// Crafted scene data cannot make the far track pass take long: its work per
+// build (vertices transformed plus polygon records read) is bounded. Every
+// cell here holds a model of 1025 vertices (1024 are used, and each draw says
+// so on standard error) and no polygon: with the bound of 131072 exactly 128
+// cells are drawn although several hundred are reachable and in view.
+TEST_F(Far, FarTrackWorkPerBuildIsBounded)
+{
+    const uint32_t at = kit_model_begin(0x60000);
+    kit_model_end();
+    kit_rom16(0x60000, 1025);
+    kit_rom16(0x60000 + 4 + 6 * 1025, 0x0C00);
+    for (int c = 0; c < HLE_GRID_CELLS; c++) kit_rom32(GRID + 4 * (uint32_t)c, at);
+    kit_tile(GRID, START, tile_colour(START));
+    race({START}, 512, 512);
+    hle_set_far_view(1);
+    hle_set_far_view_tiles(31);
+    hle_set_far_view_distance(16 * 1024);
+    hle_set_side_reach(1024);
+    testing::internal::CaptureStderr();
+    ASSERT_NE(kit_capture(2), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    int draws = 0;
+    for (size_t p = said.find("hle: model with 1025 vertices\n"); p != std::string::npos;
+         p = said.find("hle: model with 1025 vertices\n", p + 1))
+        draws++;
+    EXPECT_EQ(draws, HLE_FAR_TRACK_WORK / 1024);
+    EXPECT_EQ(hle_far_track.work_left, 0);
+    // The game's own passes are not bounded by it.
+    EXPECT_GT(hle_master_geometry.work_left, HLE_WORK_UNBOUNDED - 1000);
+}
+
+// The winding course of the far view's benchmark stays far below the bound:
+// no picture of the game's kind of data is cut.
+TEST_F(Far, AWellFormedCourseUsesLittleOfTheBound)
+{
+    straight_track(15, 1);
+    race({START, cell(14, 16), cell(13, 16)}, 512, 0);
+    hle_set_far_view(1);
+    hle_set_far_view_tiles(31);
+    hle_set_far_view_distance(16 * 1024);
+    ASSERT_NE(kit_capture(2), nullptr);
+    EXPECT_GT(hle_far_track.work_left, HLE_FAR_TRACK_WORK - 1000);
+}
+
+} // namespace
