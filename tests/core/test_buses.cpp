@@ -5,15 +5,23 @@
 #include "core/core.h"
 #include "core/dreq.h"
 
+// The byte of ROM offset i: the 4 KB block's number within its megabyte
+// plus 0x47 per megabyte (0, 0x47, 0x8E, 0xD5 for the four).
+static uint8_t rom_block_byte(uint32_t i)
+{
+    return (uint8_t)((i >> 12) + 0x47 * (i >> 20));
+}
+
 class BusTest : public MachineTest {
 protected:
     void SetUp() override
     {
         MachineTest::SetUp();
-        // ROM byte i = i >> 12 & 0xFF in the first 4 MB (each 4 KB block is
-        // its own number), so an address shows which ROM offset it reached.
+        // Each 4 KB block of the 4 MB holds its own number (rom_block_byte):
+        // the same block of another megabyte, the bank size, differs, so a
+        // read shows which ROM offset it reached and which bank it used.
         for (uint32_t i = 0; i < MACHINE_ROM_LIMIT; i++)
-            machine.rom[i] = (uint8_t)(i >> 12);
+            machine.rom[i] = rom_block_byte(i);
         machine.rom_size = MACHINE_ROM_LIMIT;
     }
 };
@@ -31,11 +39,11 @@ TEST_F(BusTest, The68000ReachesTheRomThroughItsWindows)
     };
     for (const auto &c : cases) {
         bus68k_write16(0, 0xA15104, c.bank);
-        EXPECT_EQ(bus68k_read8(0, c.address), (c.rom_offset >> 12) & 0xFFu) << std::hex << c.address;
+        EXPECT_EQ(bus68k_read8(0, c.address), rom_block_byte(c.rom_offset)) << std::hex << c.address;
     }
     // The ROM is read-only.
     bus68k_write16(0, 0x001000, 0xFFFF);
-    EXPECT_EQ(machine.rom[0x1000], 0x01);
+    EXPECT_EQ(machine.rom[0x1000], rom_block_byte(0x1000));
 }
 
 TEST_F(BusTest, SdramAndRomFromTheSh2sWithTheCacheThroughMirror)

@@ -5,6 +5,8 @@
 #include "core/core.h"
 #include "support/test_files.h"
 #include "support/rom_image.h"
+#include "core/machine.h"
+#include "shell/state_load.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,4 +72,13 @@ TEST_F(StartStateTest, SavedStateLoadsBeforeTheCheck)
     size_t loaded = out.find("state loaded from " + state + "\n");
     EXPECT_NE(loaded, std::string::npos) << out;
     EXPECT_LT(loaded, out.find("checking frames 0 to 0"));
+    // The same start-up step in this process: after its one frame the
+    // machine holds what the state holds (the RAM byte set before saving).
+    machine.m68k_ram[0x100] = 0;
+    machine.m68k_ram[0x101] = 0x77;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(state_load_at_start(state.c_str()), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(machine.m68k_ram[0x100], 0x5A);
+    EXPECT_EQ(machine.m68k_ram[0x101], 0x00);
 }

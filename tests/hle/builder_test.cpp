@@ -124,17 +124,21 @@ TEST_F(Builder, OpponentsBeyondTheNearWindowAreRemoved)
     // = 6, inside the side window.
     const uint32_t m = kit_square_model(0x40000, 0x1100);
     kit_record(opponent_body(0), {1, 0, 0, 0xC80, 0, 0, 0, 0, m});
-    kit_record(opponent_body(0) + 1, {1, 5, 0, 0, 0, 0, 0, 0, m});
-    kit_record(opponent_body(0) + 2, {1, 5, 0, 0, 0, 0, 0, 0, m});
+    kit_record(opponent_body(0) + 1, {1, 5, 7, 9, 0, 0, 0, 0, m});
+    kit_record(opponent_body(0) + 2, {1, 5, 7, 9, 0, 0, 0, 0, m});
     kit_record(opponent_body(1), {1, 100, 0, 0xC7F, 0, 0, 0, 0, m});
     hle_options.far_view = 1;
     const hle_picture_t *p = kit_capture(2);
     ASSERT_NE(p, nullptr);
     const int body0 = hle_record_offset(opponent_body(0));
     EXPECT_EQ(hle_scene_uword(body0), 0);
-    EXPECT_EQ(hle_scene_uword(body0 + 20), 0);          // part: type
-    EXPECT_EQ(hle_scene_uword(body0 + 22), 0);          // part: x word
-    EXPECT_EQ(hle_scene_uword(body0 + 24), 0);          // part: y word untouched (was 0)
+    // Both parts lose their first four bytes (type and x word) and keep the rest.
+    for (int part = 20; part <= 40; part += 20) {
+        EXPECT_EQ(hle_scene_uword(body0 + part), 0) << part;       // type
+        EXPECT_EQ(hle_scene_uword(body0 + part + 2), 0) << part;   // x word
+        EXPECT_EQ(hle_scene_uword(body0 + part + 4), 7) << part;   // y word kept
+        EXPECT_EQ(hle_scene_uword(body0 + part + 6), 9) << part;   // z word kept
+    }
     EXPECT_EQ(hle_scene_uword(hle_record_offset(opponent_body(1))), 1);
     // Only opponent 1 (slave) is drawn, and none of opponent 0's parts.
     ASSERT_EQ(p->polygon_count, 1);
@@ -225,11 +229,40 @@ TEST_F(Builder, NearLimitCapsTheSceneNear)
         {0x41, 1, 0x4000}, {0x41, 0, 0x4100}, {0x40, 1, 0x4000}, {0x20, 1, 0x2000},
         {0x200, 1, 0x4000}, {0x200, 0, 0x20000},
     };
+    // A prop whose corners all lie at Z = 0x4080 is drawn only when the
+    // scene near is below that; the car's corners at Z = 0x1080 and an
+    // opponent's at 0x8080 are drawn whatever the scene near is.
+    const uint32_t flat = kit_model_begin(0x50000);
+    for (int i = 0; i < 4; i++) kit_vertex((int16_t)(i & 1 ? 8 : -8), (int16_t)(i & 2 ? 8 : -8), 2);
+    kit_quad(0, 0x2100, 0, 1, 3, 2);
+    kit_model_end();
+    const uint32_t car = kit_model_begin(0x51000);
+    for (int i = 0; i < 4; i++) kit_vertex((int16_t)(i & 1 ? 8 : -8), (int16_t)(i & 2 ? 8 : -8), 2);
+    kit_quad(0, 0x2200, 0, 1, 3, 2);
+    kit_model_end();
+    const uint32_t opponent = kit_model_begin(0x52000);
+    for (int i = 0; i < 4; i++) kit_vertex((int16_t)(i & 1 ? 8 : -8), (int16_t)(i & 2 ? 8 : -8), 2);
+    kit_quad(0, 0x2300, 0, 1, 3, 2);
+    kit_model_end();
     for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.word << " " << c.limit);
         kit_near(c.word);
         hle_options.near_limit = c.limit;
-        kit_capture(2);
-        EXPECT_EQ(hle_master_geometry.near, c.near) << c.word << " " << c.limit;
+        kit_record(59, {1, 0, 0, 4, 0, 0, 0, 0x100, flat});
+        kit_record(1, {1, 0, 0, 1, 0, 0, 0, 0, car});
+        kit_record(opponent_body(0), {1, 0, 0, 8, 0, 0, 0, 0, opponent});
+        const hle_picture_t *p = kit_capture(2);
+        ASSERT_NE(p, nullptr);
+        int prop = 0, body = 0, opp = 0;
+        for (int i = 0; i < p->polygon_count; i++) {
+            prop += p->polygons[i].colour == 0x2100;
+            body += p->polygons[i].colour == 0x2200;
+            opp += p->polygons[i].colour == 0x2300;
+        }
+        EXPECT_EQ(prop, c.near < 0x4080 ? 1 : 0);
+        EXPECT_EQ(body, 1);
+        EXPECT_EQ(opp, 1);
+        EXPECT_EQ(hle_master_geometry.near, c.near);
     }
 }
 

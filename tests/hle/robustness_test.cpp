@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include "support/scene_kit.h"
+#include "hle/geometry.h"
 #include "core/machine.h"
 #include "hle/capture.h"
 #include "hle/options.h"
@@ -69,6 +70,41 @@ TEST(Robustness, RandomScenesAndRomsBuildWellFormedPictures)
     }
     testing::internal::GetCapturedStderr();
     kit_reset();
+}
+
+// A model stops after 4096 polygon records even when its data goes on: 4096
+// quads that face away (they cost no budget) and then a visible one, which
+// is never drawn; with one record fewer before it, it is.
+TEST(Robustness, ModelsStopAtThePolygonCap)
+{
+    for (int before : {HLE_MAX_MODEL_POLYGONS, HLE_MAX_MODEL_POLYGONS - 1}) {
+        SCOPED_TRACE(before);
+        kit_reset();
+        kit_camera_at(0, 0, 0);
+        const uint32_t at = 0x100000;
+        const int16_t corners[4][3] = {{-8, -8, 0}, {8, -8, 0}, {8, 8, 0}, {-8, 8, 0}};
+        kit_rom16(at, 4);
+        for (int i = 0; i < 4; i++)
+            for (int j = 0; j < 3; j++) kit_rom16(at + 4 + 6 * (uint32_t)i + 2 * (uint32_t)j, (uint16_t)corners[i][j]);
+        uint32_t cursor = at + 4 + 24;
+        auto quad = [&](uint16_t flags, uint16_t colour, int a, int b, int c, int d) {
+            const uint16_t w[6] = {flags, colour, (uint16_t)(a << 4), (uint16_t)(b << 4), (uint16_t)(c << 4),
+                                   (uint16_t)(d << 4)};
+            for (uint16_t x : w) {
+                kit_rom16(cursor, x);
+                cursor += 2;
+            }
+        };
+        for (int i = 0; i < before; i++) quad(0x0010, 0x1100, 0, 3, 2, 1);   // facing away
+        quad(0x0000, 0x2200, 0, 1, 2, 3);
+        kit_rom16(cursor, 0x0C00);
+        kit_record(59, {1, 0, 0, 0x40, 0, 0, 0, 0x100, kit_rom_address(at)});
+        const hle_picture_t *p = kit_capture(2);
+        ASSERT_NE(p, nullptr);
+        int visible = 0;
+        for (int i = 0; i < p->polygon_count; i++) visible += p->polygons[i].colour == 0x2200;
+        EXPECT_EQ(visible, before < HLE_MAX_MODEL_POLYGONS ? 1 : 0);
+    }
 }
 
 TEST(Robustness, ModelsWithoutAnEndMarkStop)

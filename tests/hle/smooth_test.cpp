@@ -350,10 +350,22 @@ TEST(SmoothRobustness, RandomSnapshotsBlendAndBuild)
             kit_capture(rng() % 4 ? 2 : 5);
         }
         hle_capture.frame_count = 13;
-        for (int i = 0; i < 5; i++) {
-            hle_interpolated((double)(rng() % 1000) / 999.0, nullptr, (double)(rng() % 3) * 0.75);
-            for (int w = 0x102 / 2; w < 0x768 / 2; w++)
+        // Display moments of every kind, numbers that are none among them.
+        const double odd_moments[] = {NAN, INFINITY, -INFINITY, 1e300, -1e300, -0.0};
+        for (int i = 0; i < 5 + 6; i++) {
+            const double fraction = i < 5 ? (double)(rng() % 1000) / 999.0 : odd_moments[i - 5];
+            hle_interpolated(fraction, nullptr, (double)(rng() % 3) * 0.75);
+            // Whatever was blended, every exact word stays finite and within
+            // half a unit of its rounded word (a wrapped word takes its exact
+            // value along), and the picture's camera_t is a weight.
+            for (int w = 0x102 / 2; w < 0x768 / 2; w++) {
                 ASSERT_TRUE(std::isfinite(hle_exact_word[w])) << w;
+                ASSERT_LE(std::fabs(hle_exact_word[w] - hle_scene_word(2 * w)), 0.5) << w << " at " << fraction;
+            }
+            if (hle_smooth_built.built) {
+                ASSERT_GE(hle_smooth_frame.camera_t, 0.0);
+                ASSERT_LE(hle_smooth_frame.camera_t, 1.0);
+            }
         }
     }
     kit_reset();

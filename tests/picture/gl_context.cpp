@@ -7,6 +7,14 @@
 
 #include <cstdlib>
 
+static int start_w = 0, start_h = 0;
+
+void test_gl_start_size(int *w, int *h)
+{
+    *w = start_w;
+    *h = start_h;
+}
+
 int test_gl_ready(void)
 {
     static int state = -1;
@@ -18,6 +26,8 @@ int test_gl_ready(void)
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return state;
     state = picture_start(1);
+    if (state)
+        SDL_GetWindowSize(main_window, &start_w, &start_h);
     return state;
 }
 

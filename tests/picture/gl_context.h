@@ -21,3 +21,5 @@ struct target_t {
 target_t make_target(int w, int h, GLint internal_format, GLenum format, GLenum type);
 // Binds the window's framebuffer again and deletes the target.
 void drop_target(target_t &t);
+// The window's size right after the start-up made it (later tests resize it).
+void test_gl_start_size(int *w, int *h);

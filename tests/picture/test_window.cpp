@@ -147,12 +147,24 @@ TEST(WindowStart, HiddenWithTitleAndStartSize)
     EXPECT_NE(SDL_GetWindowFlags(main_window) & SDL_WINDOW_RESIZABLE, 0u);
     EXPECT_NE(SDL_GetWindowFlags(main_window) & SDL_WINDOW_OPENGL, 0u);
     EXPECT_STREQ(SDL_GetWindowTitle(main_window), "Zelkmere 1.2.2");
+    // The size the start-up gave it: 672 high and as wide as the picture
+    // shape of the default widescreen setting (16:9, 1196).
+    int w = 0, h = 0;
+    test_gl_start_size(&w, &h);
+    EXPECT_EQ(w, 1196);
+    EXPECT_EQ(h, 672);
+    // The context the driver made (not the attributes asked for): version
+    // 3.3 or later, core profile.
+    using get_integer_fn = void (*)(unsigned, int *);
+    auto get_integer = (get_integer_fn)test_gl_function("glGetIntegerv");
+    ASSERT_NE(get_integer, nullptr);
+    const unsigned MAJOR_VERSION = 0x821B, MINOR_VERSION = 0x821C, PROFILE_MASK = 0x9126, CORE_BIT = 0x1;
     int major = 0, minor = 0, profile = 0;
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
-    EXPECT_EQ(major * 10 + minor, 33);
-    EXPECT_EQ(profile, SDL_GL_CONTEXT_PROFILE_CORE);
+    get_integer(MAJOR_VERSION, &major);
+    get_integer(MINOR_VERSION, &minor);
+    get_integer(PROFILE_MASK, &profile);
+    EXPECT_GE(major * 10 + minor, 33);
+    EXPECT_NE(profile & (int)CORE_BIT, 0);
 }
 
 // A driver without one entry point: start-up stops there with its one line,
