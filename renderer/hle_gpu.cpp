@@ -50,21 +50,66 @@ void hle_drawing_size(int resolution_setting, int picture_w, int picture_h, int 
     *height = CONSOLE_LINES * resolution_setting;
 }
 
+// The uniforms of the HLE programs, looked up once per program: the names
+// are not searched again at every refresh. A program beyond the slots (none
+// in the program itself) has its names looked up at each draw.
+enum : int {
+    U_PICODRIVE_GREEN,
+    U_BLEND_DITHER,
+    U_HAZE,
+    U_HAZE_START,
+    U_HAZE_END,
+    U_SCALE,
+    U_IMAGE_SIZE,
+    U_SIDE,
+    HLE_UNIFORMS
+};
+static const char *const uniform_names[HLE_UNIFORMS] = {
+    "picodrive_green", "blend_dither", "haze", "haze_start", "haze_end", "scale", "image_size", "side",
+};
+constexpr int HLE_PROGRAM_SLOTS = 2;   // hle_colour_program and hle_index_program
+struct uniform_slot_t {
+    GLuint program;
+    GLint location[HLE_UNIFORMS];
+};
+static uniform_slot_t uniform_slots[HLE_PROGRAM_SLOTS];
+
+static void look_up_uniforms(GLuint program, GLint *location)
+{
+    for (int u = 0; u < HLE_UNIFORMS; u++)
+        location[u] = zelk_glGetUniformLocation(program, uniform_names[u]);
+}
+
+static const GLint *uniform_locations(GLuint program, GLint *scratch)
+{
+    for (uniform_slot_t &slot : uniform_slots) {
+        if (slot.program == program)
+            return slot.location;
+        if (slot.program == 0) {
+            slot.program = program;
+            look_up_uniforms(program, slot.location);
+            return slot.location;
+        }
+    }
+    look_up_uniforms(program, scratch);
+    return scratch;
+}
+
+// Uniforms a program lacks have location -1, which GL ignores.
 static void set_uniforms(GLuint program, int width, int height)
 {
-    const int side = added_columns();
+    GLint scratch[HLE_UNIFORMS];
+    const GLint *at = uniform_locations(program, scratch);
     const hle_haze_t haze = hle_haze_limits(far_tiles, haze_start, haze_end);
-    zelk_glUniform1i(zelk_glGetUniformLocation(program, "picodrive_green"), picodrive_green);
-    zelk_glUniform1i(zelk_glGetUniformLocation(program, "blend_dither"), blend_dither);
-    zelk_glUniform1i(zelk_glGetUniformLocation(program, "haze"), far_view == 1);
-    zelk_glUniform1f(zelk_glGetUniformLocation(program, "haze_start"), static_cast<float>(haze.start));
-    zelk_glUniform1f(zelk_glGetUniformLocation(program, "haze_end"), static_cast<float>(haze.end));
-    zelk_glUniform2f(zelk_glGetUniformLocation(program, "scale"),
-                     static_cast<float>(width) / static_cast<float>(console_columns()),
+    zelk_glUniform1i(at[U_PICODRIVE_GREEN], picodrive_green);
+    zelk_glUniform1i(at[U_BLEND_DITHER], blend_dither);
+    zelk_glUniform1i(at[U_HAZE], far_view == 1);
+    zelk_glUniform1f(at[U_HAZE_START], static_cast<float>(haze.start));
+    zelk_glUniform1f(at[U_HAZE_END], static_cast<float>(haze.end));
+    zelk_glUniform2f(at[U_SCALE], static_cast<float>(width) / static_cast<float>(console_columns()),
                      static_cast<float>(height) / CONSOLE_LINES);
-    zelk_glUniform2f(zelk_glGetUniformLocation(program, "image_size"), static_cast<float>(width),
-                     static_cast<float>(height));
-    zelk_glUniform1i(zelk_glGetUniformLocation(program, "side"), side);
+    zelk_glUniform2f(at[U_IMAGE_SIZE], static_cast<float>(width), static_cast<float>(height));
+    zelk_glUniform1i(at[U_SIDE], added_columns());
 }
 
 int hle_draw(const hle_picture_t *scene, GLuint program, int width, int height)

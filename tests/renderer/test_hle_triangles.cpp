@@ -112,6 +112,20 @@ TEST_F(HleTriangles, FanAroundTheFirstCornerWithColourAndDepth)
     }
 }
 
+TEST_F(HleTriangles, OnlyTheCountedPolygonsAreDrawn)
+{
+    add({{0, 0}, {10, 0}, {10, 10}});
+    add({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    add({{0, 0}, {10, 0}, {10, 10}});   // left over from an earlier picture
+    picture->polygon_count = 2;
+    EXPECT_EQ(hle_triangles(picture, 0.0f), 9);
+    // A count beyond the record's room is taken as the room.
+    for (int i = 0; i < HLE_MAX_POLYGONS; i++)
+        picture->polygons[i] = picture->polygons[0];
+    picture->polygon_count = HLE_MAX_POLYGONS + 500;
+    EXPECT_EQ(hle_triangles(picture, 0.0f), 3 * HLE_MAX_POLYGONS);
+}
+
 TEST_F(HleTriangles, TooFewCornersYieldNothing)
 {
     for (int corners = 0; corners < 3; corners++) {

@@ -107,7 +107,9 @@ TEST_F(SceneChoice, SkyOffsetBetweenTheRecordedScrolls)
         // Up to two scenes behind the last one seen; three is too old.
         {10, 12, 0.5, 100, 140, 140, 20},
         {10, 13, 0.5, 100, 140, 140, 0},
-        // Scene 0 has no scene before it; a scene not yet seen has no scroll.
+        // Scene 1 is the first with a scene before it; scene 0 has none; a
+        // scene not yet seen has no scroll.
+        {1, 1, 0.5, 100, 140, 140, 20},
         {0, 0, 0.5, 100, 140, 140, 0},
         {11, 10, 0.5, 100, 140, 140, 0},
     };
