@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include "analog/analog_patches.h"
+#include "check/check_mode.h"
 #include "core/core.h"
 #include "picture/layers.h"
 #include "picture/window.h"
@@ -92,16 +93,7 @@ static void start_settings(void)
             settings_save(data_path(SETTINGS_FILE_NAME), SETTINGS_HEADER, settings, SETTINGS_COUNT);
         return;
     }
-    resolution = 1;
-    msaa = 0;
-    exact_vertices = cmd.exact ? 1 : 0;
-    smooth = 0;
-    widescreen = 0;
-    picodrive_green = 1;
-    blend_dither = 0;
-    far_view = 0;
-    detailed_opponents = 0;
-    layers_read_past_buffer_end = 1;
+    check_mode_settings(cmd.exact);
 }
 
 // Step 5: the scene builder's far view from the settings. Check mode
@@ -168,12 +160,8 @@ static int start_core(void)
 static int run_check_mode(void)
 {
     printf("checking frames 0 to %d\n", cmd.check_frames);
-    uint16_t buttons = 0;
-    for (int frame = 0; frame <= cmd.check_frames; frame++) {
-        buttons = scripted_buttons_at(&cmd, frame, buttons);
-        core_run_frame(buttons);
-    }
-    return 0;
+    return dump(cmd.check_frames, cmd.check_t, cmd.check_r, cmd.check_b ? 1 : 0, cmd.scripted_frames,
+                cmd.scripted_buttons, cmd.scripted_count);
 }
 
 // Step 13: play mode's input record.
