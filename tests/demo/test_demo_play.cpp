@@ -48,7 +48,11 @@ protected:
             "./zelk -l race.mds demo/zelk-demo.32x > out.txt 2> err.txt &\n"
             "pid=$!\n"
             "id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zelkmere' | head -1)\n"
-            "[ -n \"$id\" ] || { kill -TERM $pid; exit 3; }\n" +
+            "[ -n \"$id\" ] || { kill -TERM $pid; exit 3; }\n"
+            // Keys typed before the loop runs could be lost: wait for its
+            // first line.
+            "wait_for() { n=0; until grep -q \"$1\" out.txt || [ $n -ge 300 ]; do sleep 0.1; n=$((n+1)); done; }\n"
+            "wait_for '^display '\n" +
             steps +
             "kill -TERM $pid\n"
             "wait $pid\n"
@@ -64,8 +68,8 @@ protected:
 // the line of the -l load at the start).
 TEST_F(DemoPlay, SlotKeysSaveAndRestoreTheRace)
 {
-    program_run_t run = play("sleep 2\nxdotool key --window \"$id\" o\nsleep 2\n"
-                             "xdotool key --window \"$id\" p\nsleep 1\n");
+    program_run_t run = play("xdotool key --window \"$id\" o\nwait_for 'state saved to'\n"
+                             "xdotool key --window \"$id\" p\nsleep 1\nwait_for 'loaded from .*zelk.mds'\n");
     ASSERT_EQ(run.status, 0) << run.err;
     std::string out = file_text(folder + "/out.txt");
     size_t saved = out.find("state saved to ");
