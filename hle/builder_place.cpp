@@ -16,7 +16,6 @@
 #include "hle/options.h"
 #include "hle/scene_block.h"
 
-constexpr int OPPONENT_BYTES = HLE_RECORDS_PER_OPPONENT * HLE_RECORD_BYTES;
 // ROM longwords holding the 68000 addresses of the detailed-model tables.
 constexpr uint32_t DETAIL_TABLES[3] = {0x158E4, 0x158E8, 0x158EC};
 constexpr int DETAIL_ENTRIES = 4;

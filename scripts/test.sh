@@ -7,7 +7,9 @@
 #
 #   scripts/test.sh              both builds (build/ and build-asan/)
 #   ZELK_BUILD_DIR=dir           plain build folder (the sanitized one is dir-asan)
-#   ZELK_TEST_ONLY=plain|asan    run only one of the two
+#   ZELK_TEST_ONLY=plain|asan    run only one of the two (and no fuzzing)
+#   ZELK_FUZZ_SECONDS=n          seconds per fuzz harness after the suites
+#                                (default 15, 0 for none; see scripts/fuzz.sh)
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZELK_BUILD_DIR:-$root/build}"
@@ -47,6 +49,14 @@ if [ "$only" != "asan" ]; then
 fi
 if [ "$only" != "plain" ]; then
     run_suite sanitized "$build-asan" -DZELK_SANITIZE=ON
+fi
+
+# A short bounded run of every fuzz harness (skipped without clang).
+fuzz_seconds="${ZELK_FUZZ_SECONDS:-15}"
+if [ "$only" != "plain" ] && [ "$only" != "asan" ] && [ "$fuzz_seconds" -gt 0 ]; then
+    if ! ZELK_FUZZ_BUILD_DIR="$build-fuzz" ZELK_FUZZ_JOBS="$jobs" "$root/scripts/fuzz.sh" "$fuzz_seconds"; then
+        failed=1
+    fi
 fi
 
 if [ "$failed" -ne 0 ]; then

@@ -1,0 +1,34 @@
+# The libFuzzer harnesses (clang only): one program per input the program
+# reads from outside, each built with AddressSanitizer and
+# UndefinedBehaviorSanitizer over its own copy of the sources it exercises
+# (the core, the scene builder, the SH2-exact fill, the command line and the
+# settings store), and fuzz_seeds, which writes their seed corpora from valid
+# inputs made the way the tests make them. Included by the top-level
+# CMakeLists.txt when ZELK_FUZZ is on; scripts/fuzz.sh builds and runs them.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "ZELK_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
+endif()
+set(ZELK_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+file(GLOB fuzz_core CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/core/*.cpp)
+file(GLOB fuzz_hle CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hle/*.cpp)
+file(GLOB fuzz_check CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/check/sh2_*.cpp)
+add_library(zelk_fuzz_base STATIC ${fuzz_core} ${fuzz_hle} ${fuzz_check}
+            ${CMAKE_SOURCE_DIR}/shell/cmdline.cpp ${CMAKE_SOURCE_DIR}/shell/settings.cpp
+            ${CMAKE_SOURCE_DIR}/shell/decimal_number.cpp
+            ${CMAKE_SOURCE_DIR}/tests/support/scene_kit.cpp ${CMAKE_SOURCE_DIR}/tests/support/rom_image.cpp
+            ${CMAKE_SOURCE_DIR}/fuzz/fuzz_common.cpp)
+target_compile_options(zelk_fuzz_base PUBLIC ${ZELK_FUZZ_FLAGS} -fsanitize=fuzzer-no-link)
+target_include_directories(zelk_fuzz_base PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/fuzz)
+target_link_libraries(zelk_fuzz_base PUBLIC SDL2::SDL2 ZLIB::ZLIB ${CMAKE_DL_LIBS})
+target_link_options(zelk_fuzz_base PUBLIC ${ZELK_FUZZ_FLAGS})
+
+foreach(harness state_file settings cartridge scene fill cmdline)
+  add_executable(fuzz_${harness} ${CMAKE_SOURCE_DIR}/fuzz/fuzz_${harness}.cpp)
+  target_link_libraries(fuzz_${harness} PRIVATE zelk_fuzz_base)
+  target_link_options(fuzz_${harness} PRIVATE -fsanitize=fuzzer)
+endforeach()
+# An unknown button letter ends the program through exit: the harness catches it.
+target_link_options(fuzz_cmdline PRIVATE -Wl,--wrap=exit)
+
+add_executable(fuzz_seeds ${CMAKE_SOURCE_DIR}/fuzz/fuzz_seeds.cpp)
+target_link_libraries(fuzz_seeds PRIVATE zelk_fuzz_base)
