@@ -22,6 +22,30 @@ static constexpr int FIRST_SERVER = 450;
 static constexpr int SERVER_SPREAD = 400;
 static constexpr int RACE_FRAMES = (DEMO_MENU_TICKS + DEMO_COUNTDOWN_TICKS + 40) * DEMO_FRAMES_PER_TICK;
 
+struct shot_t {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t *at(int x, int y) const { return &rgb[((size_t)y * w + x) * 3]; }
+};
+
+static shot_t read_ppm(const std::string &path)
+{
+    shot_t s;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return s;
+    int max = 0;
+    if (fscanf(f, "P6 %d %d %d", &s.w, &s.h, &max) == 3 && max == 255 && fgetc(f) != EOF) {
+        s.rgb.resize((size_t)s.w * s.h * 3);
+        if (fread(s.rgb.data(), 1, s.rgb.size(), f) != s.rgb.size())
+            s.rgb.clear();
+    }
+    fclose(f);
+    if (s.rgb.empty())
+        s.w = s.h = 0;
+    return s;
+}
+
 class DemoPlay : public ProgramFolder {
 protected:
     void SetUp() override
@@ -63,6 +87,47 @@ protected:
                            { "-a", "-n", server, "-s", "-screen 0 1600x900x24", "/bin/sh", "play.sh" }, folder, 120);
     }
 };
+
+// Counts the pixels of a rectangle that pass a rule.
+template <typename Rule>
+static int count(const shot_t &s, int x0, int y0, int x1, int y1, Rule rule)
+{
+    int n = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++)
+            n += rule(s.at(x, y));
+    return n;
+}
+
+static bool sky(const uint8_t *p) { return p[2] > 150 && p[2] > p[0] + 40; }
+static bool grass(const uint8_t *p) { return p[1] > 40 && p[1] > p[0] + 25 && p[1] > p[2] + 25; }
+static bool white(const uint8_t *p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }
+static bool yellow(const uint8_t *p) { return p[0] > 200 && p[1] > 170 && p[2] < 90; }
+
+// With widescreen 1 the race fills the 16:9 window: the sky and the 3D reach
+// both edges, and the HUD sits at the edges (the lap at the left, the place
+// at the right), outside the console's own 4:3 columns.
+TEST_F(DemoPlay, WidescreenRaceWithTheHudAtTheEdges)
+{
+    program_run_t run = play("sleep 2\n"
+                             "import -depth 8 -window \"$id\" shot.ppm\n"
+                             "cp shot.ppm \"${ZELK_DEMO_SHOT:-/dev/null}\" 2>/dev/null || true\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(file_text(folder + "/status.txt"), "0\n") << file_text(folder + "/err.txt");
+    shot_t s = read_ppm(folder + "/shot.ppm");
+    ASSERT_GT(s.w, 0);
+    ASSERT_GT(s.w * 9, s.h * 15) << "a wide picture";
+    int edge = s.w / 16;                // outside the 4:3 part: 1/8 of the width on each side
+    int top = s.h / 8, bottom = s.h * 7 / 8;
+    EXPECT_GT(count(s, 0, 0, edge, top / 2, sky), edge * top / 4) << "sky at the left edge";
+    EXPECT_GT(count(s, s.w - edge, 0, s.w, top / 2, sky), edge * top / 4) << "sky at the right edge";
+    EXPECT_GT(count(s, 0, s.h / 2, edge, bottom, grass), edge * (bottom - s.h / 2) / 4) << "3D at the left";
+    EXPECT_GT(count(s, s.w - edge, s.h / 2, s.w, bottom, grass), edge * (bottom - s.h / 2) / 4) << "3D at the right";
+    EXPECT_GT(count(s, 0, 0, edge * 2, s.h / 4, white), 30) << "lap counter moved to the left edge";
+    EXPECT_GT(count(s, s.w - edge * 2, 0, s.w, s.h / 4, white), 30) << "place moved to the right edge";
+    // The speed, in yellow at the bottom right, stays in front of the 3D.
+    EXPECT_GT(count(s, s.w - edge * 3, s.h * 3 / 4, s.w, s.h, yellow), 30) << "speed in front of the 3D";
+}
 
 // O saves the race into the slot beside the program, P loads it back (after
 // the line of the -l load at the start).
