@@ -92,14 +92,11 @@ static int wrap(int value, int count)
     return ((value % count) + count) % count;
 }
 
-// The place of value in cycle; a value not in it takes the place of fallback.
-static int cycle_place(const int *cycle, int count, int value, int fallback)
+// The place of value in cycle; 0 for a value not in it.
+static int cycle_place(const int *cycle, int count, int value)
 {
     for (int i = 0; i < count; i++)
         if (cycle[i] == value)
-            return i;
-    for (int i = 0; i < count; i++)
-        if (cycle[i] == fallback)
             return i;
     return 0;
 }
@@ -135,7 +132,7 @@ static void step_setting(SDL_Window *window, int item, int d)
     case ITEM_VIEW: view = wrap(view + d, VIEW_COUNT); break;
     case ITEM_RESOLUTION: {
         // 3 and above count as the last place.
-        int place = resolution >= 3 ? 3 : cycle_place(RESOLUTION_CYCLE, 4, resolution, 0);
+        int place = resolution >= 3 ? 3 : cycle_place(RESOLUTION_CYCLE, 4, resolution);
         resolution = RESOLUTION_CYCLE[wrap(place + d, 4)];
         break;
     }
@@ -144,7 +141,7 @@ static void step_setting(SDL_Window *window, int item, int d)
     case ITEM_DITHER: blend_dither = toggled(blend_dither); break;
     case ITEM_FRAMERATE: {
         // Above 4 counts as the display's rate.
-        int place = cycle_place(FRAMERATE_CYCLE, 5, smooth > 4 ? 1 : smooth, 0);
+        int place = cycle_place(FRAMERATE_CYCLE, 5, smooth > 4 ? 1 : smooth);
         smooth = FRAMERATE_CYCLE[wrap(place + d, 5)];
         break;
     }

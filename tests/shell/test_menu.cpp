@@ -184,7 +184,7 @@ TEST_F(MenuLogic, CyclesOfEveryNumberedItem)
         // Framerate: 20, 30, 40, 60 fps, the display's; above 4 counts as the display's.
         {ITEM_FRAMERATE, 1, +1, 0}, {ITEM_FRAMERATE, 1, -1, 3}, {ITEM_FRAMERATE, 0, +1, 4},
         {ITEM_FRAMERATE, 4, +1, 2}, {ITEM_FRAMERATE, 2, +1, 3}, {ITEM_FRAMERATE, 3, +1, 1},
-        {ITEM_FRAMERATE, 0, -1, 1}, {ITEM_FRAMERATE, 9, +1, 0}, {ITEM_FRAMERATE, 9, -1, 3},
+        {ITEM_FRAMERATE, 0, -1, 1}, {ITEM_FRAMERATE, 5, +1, 0}, {ITEM_FRAMERATE, 9, -1, 3},
         {ITEM_ASPECT, 0, -1, 3}, {ITEM_ASPECT, 3, +1, 0}, {ITEM_ASPECT, 1, +1, 2},
         {ITEM_FAR_VIEW, 0, -1, 2}, {ITEM_FAR_VIEW, 2, +1, 0}, {ITEM_FAR_VIEW, 1, +1, 2},
         {ITEM_DETAIL, 1, +1, 0}, {ITEM_DETAIL, 0, -1, 1},
@@ -300,6 +300,12 @@ TEST_F(MenuLogic, ConfirmStepsForwardTogglesAnalogAndQuits)
     EXPECT_EQ(analog, 0);
     EXPECT_NE(file().find("\nanalog = 0    ; "), std::string::npos);
     change_item(window, -1);
+    EXPECT_EQ(analog, 1);
+    // Only the nine numbered items are settings to step.
+    remove(ini.c_str());
+    for (int item : {-1, int(ITEM_ANALOG), int(ITEM_FULLSCREEN), int(ITEM_QUIT), MENU_ITEM_COUNT})
+        EXPECT_EQ(change_setting(window, item, +1), 0) << item;
+    EXPECT_FALSE(file_exists(ini));
     EXPECT_EQ(analog, 1);
     // Save, load and quit do nothing with Left and Right.
     for (int item : {ITEM_SAVE, ITEM_LOAD, ITEM_QUIT}) {
