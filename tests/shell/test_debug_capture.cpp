@@ -330,6 +330,12 @@ TEST_F(DebugCapture, RaceSceneOnScreen)
     ppm_t hle = ppm_read(c + "/hle.ppm");
     EXPECT_EQ(hle.w, w);
     EXPECT_EQ(hle.h, h);
+    // The track below the horizon is lit; the rows above it are not.
+    EXPECT_GT(lit_pixels(hle), hle.w * hle.h / 4);
+    int top_lit = 0;
+    for (int x = 0; x < hle.w; x++)
+        top_lit += hle.at(x, 0)[0] || hle.at(x, 0)[1] || hle.at(x, 0)[2];
+    EXPECT_EQ(top_lit, 0);
     // The triangles drawn at the 3D's size; the scene on screen at the same.
     char header[80];
     snprintf(header, sizeof header, " triangles for a %dx%d image of ", w, h);
