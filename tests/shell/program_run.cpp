@@ -26,36 +26,49 @@ std::string program_copy_into(const std::string &folder)
     return copy;
 }
 
-// In the child: the folder, the captured streams, a headless environment.
-[[noreturn]] static void exec_child(const std::string &program, const std::vector<std::string> &args,
-                                    const std::string &folder, const std::string &out_path,
-                                    const std::string &err_path, const std::vector<std::string> &environment)
+// The child's environment, made before the fork: a headless set-up, then
+// the test's changes ("NAME=value" sets, a bare "NAME" removes).
+static std::vector<std::string> child_environment(const std::vector<std::string> &changes)
 {
-    if (chdir(folder.c_str()) != 0)
+    std::vector<std::string> all = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen",
+                                    "SDL_AUDIODRIVER=dummy"};
+    all.insert(all.end(), changes.begin(), changes.end());
+    std::vector<std::string> env;
+    for (char **e = environ; *e; e++)
+        env.push_back(*e);
+    for (const std::string &change : all) {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(env, [&](const std::string &v) { return v.compare(0, name.size() + 1, name + "=") == 0; });
+        if (change.find('=') != std::string::npos)
+            env.push_back(change);
+    }
+    return env;
+}
+
+static std::vector<char *> pointers(std::vector<std::string> &texts)
+{
+    std::vector<char *> list;
+    for (std::string &t : texts)
+        list.push_back(t.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+// In the child: the folder, the captured streams, then the program. Only
+// async-signal-safe calls here: the test program may have other threads (the
+// GL driver's), and one of them may hold the allocator's lock at the fork.
+[[noreturn]] static void exec_child(const char *program, char *const *argv, char *const *envp,
+                                    const char *folder, const char *out_path, const char *err_path)
+{
+    if (chdir(folder) != 0)
         _exit(126);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open(out_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0)
         _exit(126);
     dup2(out, 1);
     dup2(err, 2);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    for (const std::string &change : environment) {
-        const size_t equals = change.find('=');
-        if (equals == std::string::npos)
-            unsetenv(change.c_str());
-        else
-            setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
-    }
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(program.c_str()));
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execve(program, argv, envp);
     _exit(127);
 }
 
@@ -72,10 +85,14 @@ program_run_t program_run_with(const std::string &program, const std::vector<std
     program_run_t run = {-1, 0, "", ""};
     std::string capture = temp_folder_make();
     std::string out_path = capture + "/out", err_path = capture + "/err";
+    std::vector<std::string> arg_texts = {program};
+    arg_texts.insert(arg_texts.end(), args.begin(), args.end());
+    std::vector<std::string> env_texts = child_environment(environment);
+    std::vector<char *> argv = pointers(arg_texts), envp = pointers(env_texts);
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0)
-        exec_child(program, args, folder, out_path, err_path, environment);
+        exec_child(program.c_str(), argv.data(), envp.data(), folder.c_str(), out_path.c_str(), err_path.c_str());
     int wstatus = 0;
     const int poll_ms = 10;
     for (int waited = 0;; waited += poll_ms) {
