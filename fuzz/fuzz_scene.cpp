@@ -1,7 +1,7 @@
 // The scene builder over any 2560-byte scene block, any ROM and SDRAM
 // contents and every setting's range: a build ends, says 0 or 1, and a built
 // picture is well formed (at most 8192 polygons, the HUD's start within them,
-// 3 or 4 corners each, a known facing result, exact corners that are numbers).
+// 3 or 4 corners each, a known facing result, exact corners that are finite).
 //
 // Input: byte 0 the switches (bit 0 far view, 1 detailed opponents, 2 the
 // near limit, 3 command 5 instead of 2), byte 1 far_tiles (0-31), byte 2 the
@@ -65,9 +65,13 @@ static void check_picture(const hle_picture_t &p)
         // polygon keeps the data's colour word, whose bit 0 is the data's own.
         if (i < p.hud_from) FUZZ_CHECK(((q.colour & 1) != 0) == (q.corners == 3));
         for (int c = 0; c < 4; c++) {
+            if (std::isnan(q.fx[c]) || std::isnan(q.fy[c]))
+                fprintf(stderr, "polygon %d of %d (HUD from %d) corner %d: %g %g x %d y %d colour %04x\n", i,
+                        p.polygon_count, p.hud_from, c, q.fx[c], q.fy[c], q.x[c], q.y[c], q.colour);
             FUZZ_CHECK(!std::isnan(q.fx[c]) && !std::isnan(q.fy[c]));
-            FUZZ_CHECK(!std::isnan(q.depth[c]));
-            if (i < p.hud_from) FUZZ_CHECK(q.depth[c] >= 0.0f);
+            // (A negative scene near word lets corners behind the eye through,
+            // with negative depths, as the game's own arithmetic would.)
+            FUZZ_CHECK(std::isfinite(q.fx[c]) && std::isfinite(q.fy[c]) && std::isfinite(q.depth[c]));
         }
     }
 }

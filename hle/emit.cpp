@@ -1,5 +1,6 @@
 // Polygon emission and depth sorting; see emit.h for the bucket rules.
 #include "hle/emit.h"
+#include <cmath>
 #include "hle/options.h"
 #include "hle/scene_block.h"
 #include <cstdio>
@@ -154,13 +155,19 @@ static uint16_t shaded_colour(const hle_geometry_t *g, uint16_t flags)
     return colour;
 }
 
+// Scene data the game never holds can drive the exact projection past the
+// float range (a depth just above 0) and on to no number at all (an infinite
+// corner clipped against the near plane); such a corner takes the SH2's
+// position, as a corner the exact path cannot project does.
 static inline void store_corner(hle_polygon_t *p, int i, const hle_vertex_t &v)
 {
     p->x[i] = v.sx;
     p->y[i] = v.sy;
-    p->fx[i] = v.fx;
-    p->fy[i] = v.fy;
-    p->depth[i] = (float)(v.zd * 16.0);
+    const bool exact = std::isfinite(v.fx) && std::isfinite(v.fy);
+    p->fx[i] = exact ? v.fx : v.sx;
+    p->fy[i] = exact ? v.fy : v.sy;
+    const float depth = (float)(v.zd * 16.0);
+    p->depth[i] = std::isfinite(depth) ? depth : 0.0f;
 }
 
 static void store(const hle_vertex_t *c, hle_polygon_t *p, uint16_t colour, int n, int drawn_with)

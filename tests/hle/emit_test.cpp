@@ -1,6 +1,7 @@
 // Emission and depth sorting: facing tests, depth modes, the bucket limits,
 // shading and the budget charge, on polygons set up corner by corner.
 #include <gtest/gtest.h>
+#include <cmath>
 #include "support/scene_kit.h"
 #include "hle/emit.h"
 #include "hle/options.h"
@@ -245,6 +246,40 @@ TEST_F(Emit, OutputIsFarthestFirstSlaveBeforeMaster)
     EXPECT_EQ(picture.polygons[0].colour, 0x0300);
     EXPECT_EQ(picture.polygons[1].colour, 0x0200);
     EXPECT_EQ(picture.polygons[2].colour, 0x0100);
+}
+
+} // namespace
+
+namespace {
+
+// A corner whose exact projection is no number (or beyond the float range)
+// takes the SH2's position, and its depth 0, so no picture carries a NaN.
+TEST(EmitRobustness, CornersWithoutAnExactProjectionTakeTheSh2s)
+{
+    static hle_geometry_t g;
+    hle_emit_clear();
+    hle_geometry_begin(&g, 0, 0x100, 0x06010000, 0x06012FEC);
+    for (int i = 0; i < 4; i++) {
+        g.corners[i].z = 0x40000;
+        g.corners[i].zd = 4.0;
+        g.corners[i].sx = (int16_t)(10 * i);
+        g.corners[i].sy = (int16_t)(-5 * i);
+        g.corners[i].fx = 10.5f * i;
+        g.corners[i].fy = -5.5f * i;
+    }
+    g.corners[0].fx = NAN;
+    g.corners[2].fy = INFINITY;
+    g.corners[3].zd = NAN;
+    hle_emit(&g, 0, 4);
+    ASSERT_EQ(hle_pool_count, 1);
+    const hle_polygon_t &p = hle_pool[0];
+    EXPECT_EQ(p.fx[0], 0.0f);
+    EXPECT_EQ(p.fy[0], 0.0f);
+    EXPECT_EQ(p.fx[1], 10.5f);
+    EXPECT_EQ(p.fx[2], 20.0f);
+    EXPECT_EQ(p.fy[2], -10.0f);
+    EXPECT_EQ(p.depth[3], 0.0f);
+    EXPECT_EQ(p.depth[1], 64.0f);
 }
 
 } // namespace
