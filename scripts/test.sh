@@ -37,7 +37,7 @@ run_suite() {   # name build_dir cmake_args...
     fi
     echo "=== $name tests"
     if ! (cd "$dir" && xvfb-run -a -s "-screen 0 1920x1080x24" \
-            ctest --output-on-failure --timeout 900 -j "$jobs"); then
+            ctest --output-on-failure --timeout 300 -j "$jobs"); then
         echo "=== $name tests FAILED"
         failed=1
     fi

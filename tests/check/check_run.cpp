@@ -9,6 +9,7 @@
 #include "picture/window.h"
 #include "shell/far_view_setup.h"
 #include "shell/forwarders.h"
+#include "support/child_process.h"
 #include "support/rom_image.h"
 #include "support/test_files.h"
 
@@ -69,8 +70,7 @@ check_result_t check_run(const check_args_t &args)
     pid_t pid = fork();
     if (pid == 0)
         child(args, r.folder);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    int wstatus = child_wait(pid, 300);
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     r.out = file_text(r.folder + "/out.txt");
     r.err = file_text(r.folder + "/err.txt");

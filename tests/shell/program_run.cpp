@@ -1,5 +1,6 @@
 // Running the built program from tests (see program_run.h).
 #include "tests/shell/program_run.h"
+#include "support/child_process.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,19 +94,7 @@ program_run_t program_run_with(const std::string &program, const std::vector<std
     pid_t pid = fork();
     if (pid == 0)
         exec_child(program.c_str(), argv.data(), envp.data(), folder.c_str(), out_path.c_str(), err_path.c_str());
-    int wstatus = 0;
-    const int poll_ms = 10;
-    for (int waited = 0;; waited += poll_ms) {
-        pid_t done = waitpid(pid, &wstatus, WNOHANG);
-        if (done == pid)
-            break;
-        if (done < 0 || waited >= timeout_seconds * 1000) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
-            break;
-        }
-        usleep(poll_ms * 1000);
-    }
+    int wstatus = child_wait(pid, timeout_seconds);
     if (WIFEXITED(wstatus))
         run.status = WEXITSTATUS(wstatus);
     else if (WIFSIGNALED(wstatus))

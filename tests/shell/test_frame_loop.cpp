@@ -5,6 +5,7 @@
 // close arrives. The child ends with _exit after writing what it saw, so the
 // test sees the loop's exit status, its standard output and its counters.
 #include "shell/program_run.h"
+#include "support/child_process.h"
 #include "support/rom_image.h"
 
 #include "core/core.h"
@@ -97,8 +98,8 @@ static loop_run_t run_loop(int quit_at)
     pid_t pid = fork();
     if (pid == 0)
         child(folder);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    // A loop that never ends fails the test after two minutes.
+    int wstatus = child_wait(pid, 120);
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     r.out = file_text(folder + "/out.txt");
     std::string result = file_text(folder + "/result.txt");
