@@ -129,7 +129,10 @@ TEST_F(SaveSlot, ReadOnlyFolderKeepsTheOldSlot)
     play(player, {"o"});
     std::string o = out();
     EXPECT_EQ(o.find("state saved to "), std::string::npos) << o;
-    EXPECT_NE(o.find(" vsyncs, "), std::string::npos) << o;
+    // The loop ran (and play() saw it end with status 0); how many refreshes
+    // it made before the stop depends on the drawing speed, so the
+    // statistics lines after the warm-up are not asked for.
+    EXPECT_NE(o.find("\ndisplay "), std::string::npos) << o;
     EXPECT_EQ(file_text(slot), old_state);
     EXPECT_EQ(file_text(slot + ".analog"), old_analog);
     chmod(folder.c_str(), 0755);
