@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+// g++ 12 warns inside <regex> itself when the sanitizers are on (a false
+// "may be used uninitialized" in its automaton); the warning is not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <string>
 
 namespace {
