@@ -27,21 +27,7 @@ SDL2_DEBIAN_VERSION=2.26.5+dfsg-1
 
 PACKAGES="g++-mingw-w64-x86-64 libz-mingw-w64-dev cmake make dpkg-dev xz-utils"
 
-missing=""
-for p in $PACKAGES; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $p"
-    fi
-done
-if [ -n "$missing" ]; then
-    echo "installing:$missing"
-    as_root=""
-    if [ "$(id -u)" -ne 0 ]; then
-        as_root="sudo"
-    fi
-    $as_root apt-get update
-    DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y --no-install-recommends $missing
-fi
+"$(dirname "$0")/install-missing.sh" $PACKAGES
 
 # --- SDL2 for Windows, built once ------------------------------------------------
 sdl_cache="$cache/sdl2-$SDL2_DEBIAN_VERSION"

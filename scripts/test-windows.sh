@@ -14,21 +14,7 @@ win_build="${ZELK_WINDOWS_BUILD_DIR:-$root/build-windows}"
 cache="${ZELK_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zelkmere-windows}"
 
 PACKAGES="wine wine64 xvfb xauth xdotool"
-missing=""
-for p in $PACKAGES; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $p"
-    fi
-done
-if [ -n "$missing" ]; then
-    echo "installing:$missing"
-    as_root=""
-    if [ "$(id -u)" -ne 0 ]; then
-        as_root="sudo"
-    fi
-    $as_root apt-get update
-    DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y --no-install-recommends $missing
-fi
+"$(dirname "$0")/install-missing.sh" $PACKAGES
 
 start=$(date +%s)
 ZELK_WINDOWS_BUILD_DIR="$win_build" ZELK_WINDOWS_CACHE="$cache" "$root/scripts/build-windows.sh"
