@@ -17,7 +17,8 @@ add_library(zelk_fuzz_base STATIC ${fuzz_core} ${fuzz_hle} ${fuzz_check}
             ${CMAKE_SOURCE_DIR}/shell/decimal_number.cpp
             ${CMAKE_SOURCE_DIR}/tests/support/scene_kit.cpp ${CMAKE_SOURCE_DIR}/tests/support/rom_image.cpp
             ${CMAKE_SOURCE_DIR}/fuzz/fuzz_common.cpp)
-target_compile_options(zelk_fuzz_base PUBLIC ${ZELK_FUZZ_FLAGS} -fsanitize=fuzzer-no-link)
+target_compile_options(zelk_fuzz_base PUBLIC ${ZELK_FUZZ_FLAGS} -fsanitize=fuzzer-no-link
+                       -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage-ignore.txt)
 target_include_directories(zelk_fuzz_base PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/fuzz)
 target_link_libraries(zelk_fuzz_base PUBLIC SDL2::SDL2 ZLIB::ZLIB ${CMAKE_DL_LIBS})
 target_link_options(zelk_fuzz_base PUBLIC ${ZELK_FUZZ_FLAGS})

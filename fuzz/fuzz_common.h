@@ -14,6 +14,10 @@ std::string fuzz_folder(void);
 // Creates or truncates the file with exactly these bytes; false on failure.
 bool fuzz_write_file(const std::string &path, const uint8_t *data, size_t size);
 
+// For a harness's own checking code: no coverage feedback from it (its
+// comparisons would only steer the fuzzer towards the checks and slow it).
+#define FUZZ_NOT_GUIDED __attribute__((no_sanitize("coverage")))
+
 #define FUZZ_CHECK(condition)                                                          \
     do {                                                                               \
         if (!(condition)) {                                                            \

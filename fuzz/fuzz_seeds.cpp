@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <string>
 #include <sys/stat.h>
+#include <zlib.h>
 #include <vector>
 
 static std::string corpus;
@@ -49,6 +50,36 @@ static std::string file_bytes(const std::string &path)
     return out;
 }
 
+// A saved state with every chunk cut to at most SHORT_CHUNK bytes: the
+// loader takes a short chunk (it keeps the rest of that memory), so these
+// few kilobytes reach every chunk's path where the whole file's 650 KB
+// would make each run slow.
+constexpr uint32_t SHORT_CHUNK = 256;
+
+static std::string short_chunks(const std::string &state)
+{
+    std::string out = state.substr(0, 12);
+    for (size_t at = 12; at + 5 <= state.size();) {
+        const uint8_t *p = (const uint8_t *)state.data() + at;
+        const uint32_t length = p[1] | (uint32_t)p[2] << 8 | (uint32_t)p[3] << 16 | (uint32_t)p[4] << 24;
+        const uint32_t keep = length < SHORT_CHUNK ? length : SHORT_CHUNK;
+        const uint8_t header[5] = {p[0], (uint8_t)keep, (uint8_t)(keep >> 8), 0, 0};
+        out.append((const char *)header, 5);
+        out.append(state, at + 5, keep);
+        at += 5 + (size_t)length;
+    }
+    return out;
+}
+
+static std::string gzip_bytes(const std::string &bytes)
+{
+    const std::string path = fuzz_folder() + "/seed-short.gz";
+    gzFile gz = gzopen(path.c_str(), "wb9");
+    if (!gz || gzwrite(gz, bytes.data(), (unsigned)bytes.size()) != (int)bytes.size() || gzclose(gz) != Z_OK)
+        abort();
+    return file_bytes(path);
+}
+
 static void state_seeds(void)
 {
     const std::string folder = fuzz_folder();
@@ -62,6 +93,9 @@ static void state_seeds(void)
             abort();
         seed("state_file", std::string(1, name[5] == 'g' ? 1 : 0) + file_bytes(path));
     }
+    const std::string cut = short_chunks(file_bytes(folder + "/seed.mds"));
+    seed("state_file", std::string(1, 0) + cut);
+    seed("state_file", std::string(1, 1) + gzip_bytes(cut));
     seed("state_file", std::string(1, 0) + std::string("PicoSEXT\x91\x01\x00\x00", 12));
 }
 

@@ -27,9 +27,21 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 static void machine_image(std::vector<uint8_t> &out)
 {
     state_pack();
-    out.clear();
+    out.resize(0);
     for (int k = 0; k < STATE_CHUNK_COUNT; k++)
         out.insert(out.end(), state_chunk_data(k), state_chunk_data(k) + state_chunks[k].length);
+}
+
+// The machine's image before this run: taken again only after a load that
+// succeeded (a failed load must leave the machine as it was, which the
+// check after every failure makes sure of).
+static std::vector<uint8_t> before;
+static uint16_t buttons_before;
+
+static void remember_machine(void)
+{
+    machine_image(before);
+    buttons_before = machine.buttons;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -40,18 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string &path = data[0] & 1 ? gzip : plain;
     if (!fuzz_write_file(path, data + 1, size - 1))
         return 0;
-    static std::vector<uint8_t> before, after;
-    machine_image(before);
-    const uint16_t buttons = machine.buttons;
+    if (before.empty())
+        remember_machine();
     if (core_load_state(path.c_str()) == 0) {
+        static std::vector<uint8_t> after;
         machine_image(after);
         FUZZ_CHECK(before == after);
-        FUZZ_CHECK(machine.buttons == buttons);
+        FUZZ_CHECK(machine.buttons == buttons_before);
         return 0;
     }
     // A loaded machine runs a frame and saves again.
     core_run_frame(0);
     static const std::string saved = fuzz_folder() + "/saved.mds";
     FUZZ_CHECK(core_save_state(saved.c_str()) == 1);
+    remember_machine();
     return 0;
 }

@@ -10,6 +10,11 @@
 #                                            cartridge scene fill cmdline
 #   ZELK_FUZZ_BUILD_DIR=dir                  build folder (default build-fuzz)
 #   ZELK_FUZZ_JOBS=n                         build jobs (default: the cores)
+#   ZELK_FUZZ_RUNS=n                         also stop each harness after n
+#                                            executions
+# The harnesses' files go to TMPDIR, or to /dev/shm when TMPDIR is not set
+# and it can be written (the state, settings and cartridge harnesses write a
+# file every run; on a disk that alone would halve their speed).
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZELK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -30,6 +35,24 @@ if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELK_FUZZ=
     echo "=== fuzz build FAILED"
     exit 1
 fi
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
+# The longest input each harness is given: enough for every structure it
+# reads (a state with every chunk cut short, a settings file of many lines, a
+# polygon record and its lines, a scene block with its memory patches), short
+# enough that a run stays fast.
+max_len() {
+    case "$1" in
+        state_file) echo 16384 ;;
+        settings) echo 4096 ;;
+        cartridge) echo 8192 ;;
+        scene) echo 16384 ;;
+        fill) echo 512 ;;
+        *) echo 1024 ;;
+    esac
+}
+runs="${ZELK_FUZZ_RUNS:--1}"
 # Seeds are made afresh each run; inputs the fuzzer found are kept beside them.
 export ASAN_OPTIONS="detect_leaks=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -41,7 +64,8 @@ for h in $harnesses; do
     echo "=== fuzz_$h for ${seconds}s"
     # Standard output and error of the code under test are closed (the
     # loader's and the usage's messages); libFuzzer's report still appears.
-    if ! "$build/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -close_fd_mask=3 \
+    if ! "$build/fuzz_$h" -max_total_time="$seconds" -runs="$runs" \
+            -max_len="$(max_len "$h")" -timeout=10 -rss_limit_mb=4096 -close_fd_mask=3 \
             -print_final_stats=1 -artifact_prefix="$build/findings/$h/" \
             "$build/corpus/$h" "$build/seeds/$h" > "$build/fuzz_$h.log" 2>&1; then
         failed=1
