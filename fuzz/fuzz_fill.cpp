@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Nothing outside the lines asked for (or the image's own) changes.
     const image_changes_t changes = count_changes(image, lines[0], lines[1]);
     FUZZ_CHECK(changes.outside == 0);
-    const size_t changed = changes.inside;
-    FUZZ_CHECK(changed <= (size_t)written);
+    FUZZ_CHECK(changes.inside <= (size_t)written);
     return 0;
 }
