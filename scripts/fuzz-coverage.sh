@@ -36,7 +36,8 @@ sources() {
         state_file) echo core/state_file.cpp core/state_chunks.cpp ;;
         settings) echo shell/settings.cpp shell/decimal_number.cpp ;;
         cartridge) echo core/core.cpp core/machine.cpp core/cartridge_program.cpp ;;
-        scene) (cd "$root" && ls hle/*.cpp) ;;
+        # (the capture hooks and the in-between pictures are not the builder's)
+        scene) (cd "$root" && ls hle/*.cpp | grep -v -e hle/capture.cpp -e hle/smooth.cpp) ;;
         fill) echo check/sh2_fill.cpp check/sh2_clip.cpp check/sh2_span.cpp ;;
         cmdline) echo shell/cmdline.cpp shell/decimal_number.cpp ;;
     esac
