@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "support/test_files.h"
 #include "tests/shell/program_run.h"
+#include "tests/shell/x_session.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,30 +22,6 @@
 static constexpr int FIRST_SERVER = 450;
 static constexpr int SERVER_SPREAD = 400;
 static constexpr int RACE_FRAMES = (DEMO_MENU_TICKS + DEMO_COUNTDOWN_TICKS + 40) * DEMO_FRAMES_PER_TICK;
-
-struct shot_t {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t *at(int x, int y) const { return &rgb[((size_t)y * w + x) * 3]; }
-};
-
-static shot_t read_ppm(const std::string &path)
-{
-    shot_t s;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return s;
-    int max = 0;
-    if (fscanf(f, "P6 %d %d %d", &s.w, &s.h, &max) == 3 && max == 255 && fgetc(f) != EOF) {
-        s.rgb.resize((size_t)s.w * s.h * 3);
-        if (fread(s.rgb.data(), 1, s.rgb.size(), f) != s.rgb.size())
-            s.rgb.clear();
-    }
-    fclose(f);
-    if (s.rgb.empty())
-        s.w = s.h = 0;
-    return s;
-}
 
 class DemoPlay : public ProgramFolder {
 protected:
@@ -90,7 +67,7 @@ protected:
 
 // Counts the pixels of a rectangle that pass a rule.
 template <typename Rule>
-static int count(const shot_t &s, int x0, int y0, int x1, int y1, Rule rule)
+static int count(const ppm_t &s, int x0, int y0, int x1, int y1, Rule rule)
 {
     int n = 0;
     for (int y = y0; y < y1; y++)
@@ -114,7 +91,7 @@ TEST_F(DemoPlay, WidescreenRaceWithTheHudAtTheEdges)
                              "cp shot.ppm \"${ZELK_DEMO_SHOT:-/dev/null}\" 2>/dev/null || true\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(file_text(folder + "/status.txt"), "0\n") << file_text(folder + "/err.txt");
-    shot_t s = read_ppm(folder + "/shot.ppm");
+    ppm_t s = ppm_read(folder + "/shot.ppm");
     ASSERT_GT(s.w, 0);
     ASSERT_GT(s.w * 9, s.h * 15) << "a wide picture";
     int edge = s.w / 16;                // outside the 4:3 part: 1/8 of the width on each side

@@ -9,6 +9,7 @@
 // player (the same start-up functions and frame loop) with a machine program
 // that makes the backdrop red on the upper half of the lines and blue below.
 #include "shell/program_run.h"
+#include "shell/x_session.h"
 #include "support/rom_image.h"
 
 #include "core/bus_68k.h"
@@ -45,31 +46,6 @@ static constexpr int PLAY_SECONDS = 3;
 static constexpr int STATISTICS_PLAY_SECONDS = 8;
 static constexpr int FIRST_SERVER = 50;
 static constexpr int SERVER_SPREAD = 400;
-
-// A screenshot read from a binary PPM.
-struct shot_t {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t *at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
-};
-
-static shot_t read_ppm(const std::string &path)
-{
-    shot_t s;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return s;
-    int max = 0;
-    if (fscanf(f, "P6 %d %d %d", &s.w, &s.h, &max) == 3 && max == 255 && fgetc(f) != EOF) {
-        s.rgb.resize(static_cast<size_t>(s.w) * s.h * 3);
-        if (fread(s.rgb.data(), 1, s.rgb.size(), f) != s.rgb.size())
-            s.rgb.clear();
-    }
-    fclose(f);
-    if (s.rgb.empty())
-        s.w = s.h = 0;
-    return s;
-}
 
 static bool tools_present(void)
 {
@@ -182,7 +158,7 @@ TEST_F(PlayWindow, ProgramPlaysUntilSigterm)
     EXPECT_EQ(file_text(path("zelk.ini")).rfind("; zelk settings", 0), 0u);
     // The stand-in's frame of a cartridge it runs no code for is the black
     // backdrop, and the bars around it are black too.
-    shot_t shot = read_ppm(path("shot.ppm"));
+    ppm_t shot = ppm_read(path("shot.ppm"));
     ASSERT_EQ(shot.w, 1196);
     ASSERT_EQ(shot.h, 672);
     int lit = 0;
@@ -237,7 +213,7 @@ static void paint_lines(int line)
 
 enum colour_t { BLACK, RED, BLUE, OTHER };
 
-static colour_t colour_at(const shot_t &s, int x, int y)
+static colour_t colour_at(const ppm_t &s, int x, int y)
 {
     const uint8_t *p = s.at(x, y);
     if (p[0] < 8 && p[1] < 8 && p[2] < 8)
@@ -261,7 +237,7 @@ TEST_F(PlayWindow, CoreFramePlacedInTheWindow)
          STATISTICS_PLAY_SECONDS);
     EXPECT_EQ(file_text(path("status.txt")), "0\n") << file_text(path("err.txt"));
     expect_play_output(file_text(path("out.txt")));
-    shot_t shot = read_ppm(path("shot.ppm"));
+    ppm_t shot = ppm_read(path("shot.ppm"));
     ASSERT_EQ(shot.w, 1196);
     ASSERT_EQ(shot.h, 672);
     // View 2 in 1196 x 672: the left 598 x 672 holds the core's frame at
@@ -358,7 +334,7 @@ TEST_F(PlayWindow, WidePictureFillsItsSides)
     ASSERT_GT(readlink(self.c_str(), test_program, sizeof test_program - 1), 0);
     play(std::string(CHILD_VARIABLE) + "=1 " + test_program + " --gtest_filter=PlayWindow.WidePictureFillsItsSides");
     EXPECT_EQ(file_text(path("status.txt")), "0\n") << file_text(path("err.txt"));
-    shot_t shot = read_ppm(path("shot.ppm"));
+    ppm_t shot = ppm_read(path("shot.ppm"));
     ASSERT_EQ(shot.w, 1196);
     ASSERT_EQ(shot.h, 672);
     // The 16:9 picture (436 columns) fills the 1196 x 672 window: picture
@@ -503,7 +479,7 @@ TEST_F(PlayWindow, SceneFromTheHooksIsDrawnIn3D)
     play(std::string(CHILD_VARIABLE) + "=1 " + test_program +
          " --gtest_filter=PlayWindow.SceneFromTheHooksIsDrawnIn3D");
     EXPECT_EQ(file_text(path("status.txt")), "0\n") << file_text(path("err.txt"));
-    shot_t shot = read_ppm(path("shot.ppm"));
+    ppm_t shot = ppm_read(path("shot.ppm"));
     ASSERT_EQ(shot.w, 1196);
     ASSERT_EQ(shot.h, 672);
     // Green inside the square, the red backdrop around it; a few pixels at
