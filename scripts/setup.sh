@@ -8,7 +8,7 @@ set -eu
 
 PACKAGES="build-essential cmake pkg-config libsdl2-dev zlib1g-dev libgtest-dev
 libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils libgl1-mesa-dri
-libegl-mesa0 libglx-mesa0"
+libegl-mesa0 libglx-mesa0 nlohmann-json3-dev gcc-m68k-linux-gnu binutils-sh-elf"
 
 "$(dirname "$0")/install-missing.sh" $PACKAGES
 
