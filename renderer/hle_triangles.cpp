@@ -53,31 +53,48 @@ static void corners_of(const hle_polygon_t &p, float shift, outline_t *o)
     }
 }
 
+// Twice the signed area of the N-cornered outline, taken relative to corner
+// 0 and in double precision: on screen coordinates of a few hundred pixels the
+// float products round by more than HLE_DEGENERATE_AREA, which would make the
+// degenerate test (and the winding of a sliver) a matter of chance. Relative
+// to corner 0 the differences are exact and their products fit a double.
+template <int N>
+static double twice_area(const outline_t &in)
+{
+    double area = 0;
+#pragma GCC unroll 4
+    for (int j = 1; j + 1 < N; j++) {
+        const double ax = static_cast<double>(in.x[j]) - in.x[0], ay = static_cast<double>(in.y[j]) - in.y[0];
+        const double bx = static_cast<double>(in.x[j + 1]) - in.x[0], by = static_cast<double>(in.y[j + 1]) - in.y[0];
+        area += ax * by - bx * ay;
+    }
+    return area;
+}
+
 // Moves every edge of the N-cornered outline outwards by expand: a mitred
 // corner where the edges turn gently, two bevel corners where they turn
 // sharply. A polygon without area keeps its corners. Returns the outline's
-// vertex count, written to out.
+// vertex count, written to out. The normals of a sliver's short edges are as
+// fine as its area, so they are worked in double too; each vertex is rounded
+// to float once, at the end.
 template <int N>
 static int expand_outline(const outline_t &in, float expand, outline_t *out)
 {
-    float area = 0;
-#pragma GCC unroll 4
-    for (int j = 0; j < N; j++) {
-        const int k = (j + 1) % N;
-        area += in.x[j] * in.y[k] - in.x[k] * in.y[j];
-    }
+    const double area = twice_area<N>(in);
     if (std::fabs(area) < HLE_DEGENERATE_AREA) {
         *out = in;
         return N;
     }
-    const float s = area > 0 ? 1.0f : -1.0f;
-    float nx[N], ny[N];   // outward normal of the edge from corner k
+    const double s = area > 0 ? 1.0 : -1.0;
+    const double e = expand;
+    double nx[N], ny[N];   // outward normal of the edge from corner k
 #pragma GCC unroll 4
     for (int k = 0; k < N; k++) {
         const int next = (k + 1) % N;
-        const float dx = in.x[next] - in.x[k], dy = in.y[next] - in.y[k];
-        const float length = std::sqrt(dx * dx + dy * dy);
-        const float f = length > 0 ? s / length : 0.0f;
+        const double dx = static_cast<double>(in.x[next]) - in.x[k];
+        const double dy = static_cast<double>(in.y[next]) - in.y[k];
+        const double length = std::sqrt(dx * dx + dy * dy);
+        const double f = length > 0 ? s / length : 0.0;
         nx[k] = dy * f;
         ny[k] = -dx * f;
     }
@@ -85,19 +102,19 @@ static int expand_outline(const outline_t &in, float expand, outline_t *out)
 #pragma GCC unroll 4
     for (int j = 0; j < N; j++) {
         const int before = (j + N - 1) % N;
-        const float px = nx[before], py = ny[before], qx = nx[j], qy = ny[j];
-        const float t = 1.0f + px * qx + py * qy;
+        const double px = nx[before], py = ny[before], qx = nx[j], qy = ny[j];
+        const double t = 1.0 + px * qx + py * qy;
         if (t > HLE_MITRE_LIMIT) {
-            const float f = expand / t;
-            out->x[m] = in.x[j] + (px + qx) * f;
-            out->y[m] = in.y[j] + (py + qy) * f;
+            const double f = e / t;
+            out->x[m] = static_cast<float>(in.x[j] + (px + qx) * f);
+            out->y[m] = static_cast<float>(in.y[j] + (py + qy) * f);
             out->depth[m++] = in.depth[j];
         } else {
-            out->x[m] = in.x[j] + px * expand;
-            out->y[m] = in.y[j] + py * expand;
+            out->x[m] = static_cast<float>(in.x[j] + px * e);
+            out->y[m] = static_cast<float>(in.y[j] + py * e);
             out->depth[m++] = in.depth[j];
-            out->x[m] = in.x[j] + qx * expand;
-            out->y[m] = in.y[j] + qy * expand;
+            out->x[m] = static_cast<float>(in.x[j] + qx * e);
+            out->y[m] = static_cast<float>(in.y[j] + qy * e);
             out->depth[m++] = in.depth[j];
         }
     }

@@ -227,6 +227,121 @@ TEST_F(HleTriangles, PolygonsWithoutAreaAreNotExpanded)
     EXPECT_FLOAT_EQ(hle_vertices[1].y, 103);
 }
 
+// The expansion rule worked in long double on the float vertices that exact
+// corners make (x = fx + 160, y = 113 - fy): the outline the triangulation's
+// fan must trace.
+struct model_point {
+    long double x, y;
+};
+std::vector<model_point> model_expansion(const hle_polygon_t &p, float expand)
+{
+    const int n = p.corners;
+    std::vector<model_point> c(n), out;
+    for (int j = 0; j < n; j++)
+        c[j] = {static_cast<long double>(p.fx[j] + 160.0f), static_cast<long double>(113.0f - p.fy[j])};
+    long double area = 0;
+    for (int j = 0; j < n; j++) {
+        const model_point &a = c[j], &b = c[(j + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (std::fabs(area) < 0.001L)
+        return c;
+    const long double s = area > 0 ? 1 : -1;
+    std::vector<model_point> normal(n);
+    for (int k = 0; k < n; k++) {
+        long double dx = c[(k + 1) % n].x - c[k].x, dy = c[(k + 1) % n].y - c[k].y;
+        long double length = std::sqrt(dx * dx + dy * dy);
+        normal[k] = length > 0 ? model_point{s * dy / length, -s * dx / length} : model_point{0, 0};
+    }
+    for (int j = 0; j < n; j++) {
+        const model_point &pn = normal[(j + n - 1) % n], &qn = normal[j];
+        long double t = 1 + pn.x * qn.x + pn.y * qn.y;
+        if (t > 0.5L) {
+            out.push_back({c[j].x + (pn.x + qn.x) * expand / t, c[j].y + (pn.y + qn.y) * expand / t});
+        } else {
+            out.push_back({c[j].x + pn.x * expand, c[j].y + pn.y * expand});
+            out.push_back({c[j].x + qn.x * expand, c[j].y + qn.y * expand});
+        }
+    }
+    return out;
+}
+
+// Distance in float steps between a drawn coordinate and the model's.
+long double float_steps(float drawn, long double want)
+{
+    const float nearest = static_cast<float>(want);
+    const long double step = std::nextafter(std::fabs(nearest), INFINITY) - std::fabs(nearest);
+    return std::fabs(static_cast<long double>(drawn) - want) / step;
+}
+
+// Triangulates the one polygon of the picture and checks its outline against
+// the model: the same vertex count, every coordinate within max_steps.
+void expect_model_outline(const hle_picture_t *picture, float expand, long double max_steps, const char *what)
+{
+    const std::vector<model_point> want = model_expansion(picture->polygons[0], expand);
+    const int count = hle_triangles(picture, expand);
+    ASSERT_EQ(count, 3 * (static_cast<int>(want.size()) - 2)) << what;
+    const std::vector<hle_vertex_t> got = outline(0, count);
+    for (size_t j = 0; j < want.size(); j++) {
+        EXPECT_LE(float_steps(got[j].x, want[j].x), max_steps) << what << " vertex " << j << " x";
+        EXPECT_LE(float_steps(got[j].y, want[j].y), max_steps) << what << " vertex " << j << " y";
+    }
+}
+
+TEST_F(HleTriangles, CollinearCornersAndSliversFollowTheExactArea)
+{
+    exact_vertices = 1;
+    struct sliver_case {
+        const char *what;
+        float fx[3], fy[3];
+    };
+    // Far from the origin, float products round by up to 0.008 here: the
+    // collinear corners came out at -0.002, the -0.0026 sliver at 0 and the
+    // +0.0011 sliver at -0.004.
+    const sliver_case cases[] = {
+        {"exactly collinear", {12.5234375f, 15.5234375f, 18.5234375f}, {-70.75f, -69.75f, -68.75f}},
+        {"A = -0.0026", {-126.639473f, 105.896255f, 44.2570686f}, {-22.6835308f, -85.8967514f, -69.1405716f}},
+        {"A = +0.0011", {-69.4038773f, 139.655945f, 75.9766159f}, {-33.3698616f, -82.9938354f, -67.8784409f}},
+    };
+    for (const sliver_case &c : cases) {
+        picture->polygon_count = 0;
+        add({{c.fx[0], c.fy[0]}, {c.fx[1], c.fy[1]}, {c.fx[2], c.fy[2]}});
+        expect_model_outline(picture, 0.375f, 1, c.what);
+    }
+    // The collinear corners stay where they are: a line, drawn as nothing.
+    picture->polygon_count = 0;
+    add({{cases[0].fx[0], cases[0].fy[0]}, {cases[0].fx[1], cases[0].fy[1]}, {cases[0].fx[2], cases[0].fy[2]}});
+    ASSERT_EQ(hle_triangles(picture, 0.375f), 3);
+    EXPECT_FLOAT_EQ(hle_vertices[0].x, 172.5234375f);
+    EXPECT_FLOAT_EQ(hle_vertices[0].y, 183.75f);
+}
+
+TEST_F(HleTriangles, OrdinaryPolygonsMatchTheRuleToTheLastBit)
+{
+    exact_vertices = 1;
+    // Convex triangles and quadrilaterals of either winding anywhere in and
+    // around the picture, from a fixed sequence.
+    uint32_t seed = 12345;
+    auto next = [&seed](double low, double high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<double>(seed >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < 2000; i++) {
+        picture->polygon_count = 0;
+        const int n = 3 + i % 2;
+        const double cx = next(-200, 200), cy = next(-120, 120), r = next(2, 60), a0 = next(0, 6.28);
+        std::vector<std::pair<double, double>> corners;
+        for (int k = 0; k < n; k++) {
+            double a = a0 + (i % 4 < 2 ? 1 : -1) * (k * 6.28 / n + next(0, 0.8));
+            corners.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+        add(corners);
+        expect_model_outline(picture, static_cast<float>(next(0.1, 0.375)), 1, "ordinary polygon");
+        if (HasFailure())
+            break;
+    }
+}
+
 TEST_F(HleTriangles, DrawnWithSkipsPerVertexMode)
 {
     add({{0, 0}, {10, 0}, {10, 10}}).drawn_with = HLE_DRAWN_BOTH;
