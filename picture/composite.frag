@@ -141,7 +141,9 @@ void main()
     if (hud_column >= 0) {
         c = x32_colour(word);
         from_blended = false;
-    } else if (!inside && use_hle == 0) {
+    } else if (!inside && use_hle == 0 && !use_sky) {
+        // Without the GPU's 3D (none drawn, or the hle setting 0) the sides
+        // show the sky when there is one, else black.
         c = vec3(0.0);
         from_blended = false;
     } else if (!inside || border_line) {

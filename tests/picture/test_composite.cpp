@@ -295,9 +295,10 @@ TEST_F(Composite, LinesWithoutTheLayerAndKeptLinesInARace)
 // Plane B and the Mega Drive picture: row r is a colour of its own.
 static uint16_t sky_colour(int row) { return (uint16_t)((row % 32) << 11 | (row / 4 % 64) << 5 | 7); }
 
-TEST_F(Composite, FillBordersStretchesAndMirrorsTheSky)
+// Lines without the 32X layer whose Mega Drive picture is plane B alone, and
+// so the sky: pixel p of row r is sky_colour(r) with its low bit p's parity.
+static void sky_layers(void)
 {
-    widescreen = 1;
     for (int r = 0; r < LAYER_ROWS; r++) {
         layers.has_32x[r] = 0;
         for (int p = 0; p < PLANE_B_WIDE; p++)
@@ -305,6 +306,12 @@ TEST_F(Composite, FillBordersStretchesAndMirrorsTheSky)
         for (int x = 0; x < 320; x++)
             layers.md_rgb[r][x] = layers.plane_b[r][PLANE_B_LEFT + x];
     }
+}
+
+TEST_F(Composite, FillBordersStretchesAndMirrorsTheSky)
+{
+    widescreen = 1;
+    sky_layers();
     // Plane B's first row shows at line 10; an (unreal) short plane ending at
     // line 159 shows the mirroring below.
     layers.plane_b_top = 10;
@@ -335,6 +342,26 @@ TEST_F(Composite, FillBordersStretchesAndMirrorsTheSky)
     upload_frame(scene);
     p = draw(scene, 0.0f);
     EXPECT_EQ(p.rgb565(0, 3), (uint16_t)(sky_colour(PKIT_TOP + 3) ^ ((384 - 58) & 1)));
+}
+
+TEST_F(Composite, WithoutTheGpusThreeDTheSidesShowTheSky)
+{
+    // A race picture whose sky is ready, drawn with the SH2s' own 3D (the hle
+    // setting 0): the sides show the wide sky at the line's own row, the
+    // console columns the console's picture.
+    widescreen = 1;
+    sky_layers();
+    layers.plane_b_top = 0;
+    layers.plane_b_height = 224;
+    hle_picture_t *scene = pkit_scene(16, 207, 2);
+    upload_frame(scene);
+    ASSERT_EQ(sky_ready, 1);
+    picture_t p = draw(nullptr);
+    for (int line : {3, 100, 220})
+        for (int column : {0, 57, 58 + 320, 435})
+            EXPECT_EQ(p.rgb565(column, line), (uint16_t)(sky_colour(PKIT_TOP + line) ^ ((column + 384 - 58) & 1)))
+                << "column " << column << " line " << line;
+    EXPECT_EQ(p.rgb565(58 + 100, 100), (uint16_t)(sky_colour(PKIT_TOP + 100) ^ ((100 + 384) & 1)));
 }
 
 TEST_F(Composite, NoSceneLeavesTheSidesBlackUnlessTheyWrap)
