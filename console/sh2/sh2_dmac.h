@@ -41,8 +41,24 @@ struct sh2_dmac_t {
     sh2_dma_channel_t ch[SH2_DMA_CHANNELS];
     uint32_t dmaor;
     int32_t budget;        // cycles the channels may still use on the bus
+    int last_channel;      // the channel that moved last (round-robin order)
     int address_error;     // a DMA address error the processor has not yet taken
 };
+
+// One access of size 1, 2 or 4 through the bus (the DMAC's and the cache's way out).
+inline uint32_t sh2_onchip_bus_read(const sh2_bus_t *bus, uint32_t address, int size, int32_t *cycles)
+{
+    if (size == 1) return bus->read8(bus->user, address, cycles);
+    if (size == 2) return bus->read16(bus->user, address, cycles);
+    return bus->read32(bus->user, address, cycles);
+}
+
+inline void sh2_onchip_bus_write(const sh2_bus_t *bus, uint32_t address, uint32_t value, int size, int32_t *cycles)
+{
+    if (size == 1) bus->write8(bus->user, address, value, cycles);
+    else if (size == 2) bus->write16(bus->user, address, value, cycles);
+    else bus->write32(bus->user, address, value, cycles);
+}
 
 typedef void (*const *sh2_dreq_hook_ref)(uint32_t, uint32_t, uint32_t);
 

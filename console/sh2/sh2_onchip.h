@@ -14,7 +14,7 @@
 // OCRB, which shares OCRA's address, sits at 1A), the state no register shows
 // in unused holes, and a layout number at 1FC:
 //   06 SCI outgoing byte, 07 its full flag          1A-1B OCRB, 1C FRT temporary
-//   20-23 FRT prescale  24-27 WDT prescale  28-2B DMA budget
+//   20-23 FRT prescale  24-27 WDT prescale  28-2B DMA budget  2C DMA channel that moved last
 //   120 IRL level, 121 NMI pending, 122 DMA address error, 123-124 DREQ lines,
 //   125-126 DREQ edges not served, 128-12B IRL vector
 // The cache's tags do not fit the chunk: unpacking leaves the cache as a
