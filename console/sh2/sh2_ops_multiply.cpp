@@ -108,9 +108,12 @@ void op_div1(sh2_t *s, uint32_t op)
 {
     uint32_t old_q = (s->sr & SH2_SR_Q) ? 1 : 0;
     uint32_t m = (s->sr & SH2_SR_M) ? 1 : 0;
-    uint32_t divisor = RM;
     uint32_t q = RN >> 31;
     uint32_t before = (RN << 1) | sh2_t_bit(s);
+    // The divisor is read after the shift, as the manual's description of
+    // DIV1 does (it matters only for DIV1 Rn,Rn).
+    RN = before;
+    uint32_t divisor = RM;
     uint32_t after;
     uint32_t carry;
     if (old_q == m) {
