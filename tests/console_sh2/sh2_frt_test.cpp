@@ -10,18 +10,12 @@ namespace {
 constexpr uint32_t TIER = 0xFFFFFE10, FTCSR = 0xFFFFFE11, FRC = 0xFFFFFE12, OCR = 0xFFFFFE14;
 constexpr uint32_t TCR = 0xFFFFFE16, TOCR = 0xFFFFFE17, IPRB = 0xFFFFFE60, VCRC = 0xFFFFFE66, VCRD = 0xFFFFFE68;
 
-struct Frt : ::testing::Test {
-    sh2_onchip_t o;
-    test_bus_t *t = new test_bus_t;
+struct Frt : ::testing::Test, test_onchip_t {
     void SetUp() override
     {
-        sh2_onchip_reset(&o, 0);
-        test_bus_init(t);
-        sh2_onchip_write(&o, IPRB, 0x0A00, 2);
-        sh2_onchip_write(&o, VCRC, 0x0064, 2);
-        sh2_onchip_write(&o, VCRD, 0x6500, 2);
+        start(0);
+        write_all({{IPRB, 0x0A00, 2}, {VCRC, 0x0064, 2}, {VCRD, 0x6500, 2}});
     }
-    void TearDown() override { delete t; }
     void wr8(uint32_t a, uint32_t v) { sh2_onchip_write(&o, a, v, 1); }
     uint32_t rd8(uint32_t a) { return sh2_onchip_read(&o, a, 1); }
     void ocr(uint32_t value) { wr8(OCR, value >> 8); wr8(OCR + 1, value & 0xFF); }
@@ -34,7 +28,6 @@ struct Frt : ::testing::Test {
             cycles -= piece;
         }
     }
-    int level(uint32_t *vector) { return sh2_onchip_interrupt(&o, vector); }
 };
 
 TEST_F(Frt, CompareAInterruptsAfterOcraCountsOfTheSelectedClock)

@@ -137,52 +137,37 @@ TEST_F(Intc, RegistersKeepTheirDocumentedBits)
     }
 }
 
-TEST_F(Intc, TheModulesRequestsArriveWithTheirLevelsAndVectors)
+// Each step makes one more module request, at a level above the ones before.
+struct module_step_t {
+    const char *what;
+    std::initializer_list<test_onchip_t::write_t> writes;
+    int32_t cycles;
+    int level;
+    uint32_t vector;
+};
+
+TEST(Sh2Intc, TheModulesRequestsArriveWithTheirLevelsAndVectors)
 {
-    test_bus_t *t = new test_bus_t;
-    test_bus_init(t);
-    sh2_onchip_write(&o, IPRA, 0x3560, 2);       // DIVU 3, DMAC 5, WDT 6
-    sh2_onchip_write(&o, IPRB, 0x4200, 2);       // SCI 4, FRT 2
-    sh2_onchip_write(&o, VCRWDT, 0x5100, 2);
-    sh2_onchip_write(&o, VCRA, 0x0052, 2);
-    sh2_onchip_write(&o, VCRC, 0x0053, 2);
-    sh2_onchip_write(&o, 0xFFFFFF0C, 0x54, 4);
-    sh2_onchip_write(&o, 0xFFFFFFA0, 0x55, 4);
-    uint32_t vector = 0;
-    // FRT output compare A at level 2.
-    sh2_onchip_write(&o, 0xFFFFFE10, 0x08, 1);
-    sh2_onchip_write(&o, 0xFFFFFE14, 0x00, 1);
-    sh2_onchip_write(&o, 0xFFFFFE15, 0x02, 1);
-    sh2_onchip_advance(&o, &t->bus, 16);
-    EXPECT_EQ(take(&vector), 2);
-    EXPECT_EQ(vector, 0x53u);
-    // DIVU overflow at level 3.
-    sh2_onchip_write(&o, 0xFFFFFF08, 2, 4);
-    sh2_onchip_write(&o, 0xFFFFFF00, 0, 4);
-    sh2_onchip_write(&o, 0xFFFFFF04, 9, 4);
-    EXPECT_EQ(take(&vector), 3);
-    EXPECT_EQ(vector, 0x54u);
-    // SCI receive at level 4.
-    sh2_onchip_write(&o, 0xFFFFFE02, 0x50, 1);
-    sh2_sci_receive(&o.sci, 0x99);
-    EXPECT_EQ(take(&vector), 4);
-    EXPECT_EQ(vector, 0x52u);
-    // DMA channel 0's end at level 5.
-    sh2_onchip_write(&o, 0xFFFFFF80, 0x06000000, 4);
-    sh2_onchip_write(&o, 0xFFFFFF84, 0x06000100, 4);
-    sh2_onchip_write(&o, 0xFFFFFF88, 1, 4);
-    sh2_onchip_write(&o, 0xFFFFFF8C, 0x5A05, 4);
-    sh2_onchip_write(&o, 0xFFFFFFB0, 1, 4);
-    sh2_onchip_advance(&o, &t->bus, 16);
-    EXPECT_EQ(take(&vector), 5);
-    EXPECT_EQ(vector, 0x55u);
-    // The WDT's interval at level 6.
-    sh2_onchip_write(&o, 0xFFFFFE80, 0x5AFF, 2);
-    sh2_onchip_write(&o, 0xFFFFFE80, 0xA520, 2);
-    sh2_onchip_advance(&o, &t->bus, 2);
-    EXPECT_EQ(take(&vector), 6);
-    EXPECT_EQ(vector, 0x51u);
-    delete t;
+    test_onchip_t m;
+    m.start(0);
+    m.write_all({{IPRA, 0x3560, 2}, {IPRB, 0x4200, 2}, {VCRWDT, 0x5100, 2}, {VCRA, 0x0052, 2},
+                 {VCRC, 0x0053, 2}, {0xFFFFFF0C, 0x54, 4}, {0xFFFFFFA0, 0x55, 4}});
+    const module_step_t steps[] = {
+        {"FRT compare A", {{0xFFFFFE10, 0x08, 1}, {0xFFFFFE14, 0x00, 1}, {0xFFFFFE15, 0x02, 1}}, 16, 2, 0x53},
+        {"DIVU overflow", {{0xFFFFFF08, 2, 4}, {0xFFFFFF00, 0, 4}, {0xFFFFFF04, 9, 4}}, 0, 3, 0x54},
+        {"SCI receive", {{0xFFFFFE02, 0x50, 1}}, 0, 4, 0x52},
+        {"DMA 0 end", {{0xFFFFFF80, 0x06000000, 4}, {0xFFFFFF84, 0x06000100, 4}, {0xFFFFFF88, 1, 4},
+                       {0xFFFFFF8C, 0x5A05, 4}, {0xFFFFFFB0, 1, 4}}, 16, 5, 0x55},
+        {"WDT interval", {{0xFFFFFE80, 0x5AFF, 2}, {0xFFFFFE80, 0xA520, 2}}, 2, 6, 0x51},
+    };
+    for (const module_step_t &s : steps) {
+        m.write_all(s.writes);
+        if (s.level == 4) sh2_sci_receive(&m.o.sci, 0x99);
+        sh2_onchip_advance(&m.o, &m.t->bus, s.cycles);
+        uint32_t vector = 0;
+        EXPECT_EQ(m.level(&vector), s.level) << s.what;
+        EXPECT_EQ(vector, s.vector) << s.what;
+    }
 }
 
 } // namespace

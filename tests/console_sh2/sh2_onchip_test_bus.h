@@ -82,3 +82,25 @@ inline int test_reads(const test_bus_t *t)
     for (const test_access_t &a : t->log) n += !a.write;
     return n;
 }
+
+// An on-chip block and a test bus (the bus on the heap: its RAM is large).
+struct test_onchip_t {
+    sh2_onchip_t o;
+    test_bus_t *t = new test_bus_t;
+    test_onchip_t(const test_onchip_t &) = delete;
+    test_onchip_t &operator=(const test_onchip_t &) = delete;
+    test_onchip_t() = default;
+    ~test_onchip_t() { delete t; }
+    void start(int id)
+    {
+        sh2_onchip_reset(&o, id);
+        test_bus_init(t);
+    }
+    // A list of register writes of one size each.
+    struct write_t { uint32_t address, value; int size; };
+    void write_all(std::initializer_list<write_t> writes)
+    {
+        for (const write_t &w : writes) sh2_onchip_write(&o, w.address, w.value, w.size);
+    }
+    int level(uint32_t *vector) { return sh2_onchip_interrupt(&o, vector); }
+};

@@ -9,18 +9,12 @@ namespace {
 
 constexpr uint32_t WTCSR = 0xFFFFFE80, WTCNT = 0xFFFFFE81, RSTCSR = 0xFFFFFE83, IPRA = 0xFFFFFEE2, VCRWDT = 0xFFFFFEE4;
 
-struct Wdt : ::testing::Test {
-    sh2_onchip_t o;
-    test_bus_t *t = new test_bus_t;
+struct Wdt : ::testing::Test, test_onchip_t {
     void SetUp() override
     {
-        sh2_onchip_reset(&o, 1);
-        test_bus_init(t);
-        sh2_onchip_write(&o, IPRA, 0x00B0, 2);
-        sh2_onchip_write(&o, VCRWDT, 0x6C00, 2);
+        start(1);
+        write_all({{IPRA, 0x00B0, 2}, {VCRWDT, 0x6C00, 2}});
     }
-    void TearDown() override { delete t; }
-    int level(uint32_t *vector) { return sh2_onchip_interrupt(&o, vector); }
 };
 
 TEST_F(Wdt, IntervalInterruptAfterTheCountsOfEachClock)
