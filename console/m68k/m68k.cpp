@@ -129,17 +129,20 @@ constexpr int STOP_STEP_CLOCKS = 4;
 // window (when allowed), or one instruction.
 static void one_pass(m68k_cpu_t *c, int use_patches, int32_t stop_wait)
 {
+    // The queue still holds STOP and its word while stopped; the way on is
+    // the instruction after them.
+    const uint32_t resume = c->stopped ? c->pc : c->pc - 4;
     if (c->trace_pending) {
         c->trace_pending = 0;
         c->stopped = 0;
-        m68k_exception(c, VEC_TRACE, c->pc - 4, 4);
+        m68k_exception(c, VEC_TRACE, resume, 4);
         return;
     }
     if (c->irq_level && interrupt_due(c)) {
         if (c->irq_level == 7)
             c->nmi_latched = 1;
         c->stopped = 0;
-        m68k_interrupt(c, c->irq_level);
+        m68k_interrupt(c, c->irq_level, resume);
         return;
     }
     if (c->stopped) {

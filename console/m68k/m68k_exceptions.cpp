@@ -50,9 +50,9 @@ void m68k_op_line_f(m68k_cpu_t *c, uint32_t) { illegal_family(c, VEC_LINE_F); }
 void m68k_privilege(m68k_cpu_t *c) { illegal_family(c, VEC_PRIVILEGE); }
 
 // Interrupt acknowledge and the rest: 44 clocks for an auto-vector.
-constexpr int INTERRUPT_IDLE = 16;
+constexpr int INTERRUPT_IDLE = 14;
 
-void m68k_interrupt(m68k_cpu_t *c, int level)
+void m68k_interrupt(m68k_cpu_t *c, int level, uint32_t return_pc)
 {
     uint16_t old = c->sr;
     m68k_set_sr(c, (uint16_t)(((old | SR_S) & ~(SR_T | SR_I)) | (level << 8)));
@@ -65,7 +65,7 @@ void m68k_interrupt(m68k_cpu_t *c, int level)
     vector &= 0xFF;
     if (c->irq_ack)
         c->irq_ack(c->bus.user, level);
-    push_frame_6(c, c->pc - 4, old);
+    push_frame_6(c, return_pc, old);
     uint32_t target = mem_read<4>(c, (uint32_t)vector * 4);
     m68k_branch(c, target, 2);
 }

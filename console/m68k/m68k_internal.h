@@ -53,8 +53,8 @@ void m68k_op_illegal(m68k_cpu_t *c, uint32_t op);
 void m68k_op_line_a(m68k_cpu_t *c, uint32_t op);
 void m68k_op_line_f(m68k_cpu_t *c, uint32_t op);
 void m68k_privilege(m68k_cpu_t *c);
-// Takes an interrupt of the given level now.
-void m68k_interrupt(m68k_cpu_t *c, int level);
+// Takes an interrupt of the given level now, stacking return_pc.
+void m68k_interrupt(m68k_cpu_t *c, int level, uint32_t return_pc);
 
 // ---- clocks ---------------------------------------------------------------
 inline void idle(m68k_cpu_t *c, int n) { c->ctx.cycles -= n; }

@@ -66,3 +66,25 @@ m68k_bus_t test_memory_bus(m68k_test_memory_t *m)
 {
     return m68k_bus_t{m, r8, r16, r32, w8, w16, w32};
 }
+
+void test_put_words(m68k_test_memory_t *m, uint32_t at, std::initializer_list<uint16_t> words)
+{
+    for (uint16_t w : words) {
+        test_memory_put16(m, at, w);
+        at += 2;
+    }
+}
+
+void test_machine_start(m68k_test_machine_t *m, std::initializer_list<uint16_t> program, uint16_t sr)
+{
+    test_memory_put32(&m->mem, 0, TEST_STACK);
+    test_memory_put32(&m->mem, 4, TEST_PROGRAM);
+    for (uint32_t v = 2; v < 256; v++)
+        test_memory_put32(&m->mem, v * 4, TEST_HANDLER);
+    test_put_words(&m->mem, TEST_HANDLER, {0x7E2A, 0x4E72, 0x2700});   // MOVEQ #42,D7; STOP #$2700
+    test_put_words(&m->mem, TEST_PROGRAM, program);
+    m68k_bus_t bus = test_memory_bus(&m->mem);
+    m68k_cpu_reset(&m->cpu, &bus);
+    m68k_cpu_set_sr(&m->cpu, sr);
+    m->cpu.ctx.cycles = 0;
+}

@@ -3,6 +3,7 @@
 // without clearing 16 MB each time.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "console/m68k/m68k.h"
@@ -22,3 +23,18 @@ uint32_t test_memory_get16(const m68k_test_memory_t *m, uint32_t address);
 uint32_t test_memory_get32(const m68k_test_memory_t *m, uint32_t address);
 // A bus over the memory (user = the memory).
 m68k_bus_t test_memory_bus(m68k_test_memory_t *m);
+
+// A processor on a flat memory, for running small hand-assembled programs:
+// reset vectors give SP TEST_STACK and PC TEST_PROGRAM; every other vector
+// leads to TEST_HANDLER, which does MOVEQ #42,D7 and STOP #$2700.
+constexpr uint32_t TEST_STACK = 0x8000, TEST_PROGRAM = 0x1000, TEST_HANDLER = 0x2000;
+
+struct m68k_test_machine_t {
+    m68k_test_memory_t mem;
+    m68k_cpu_t cpu;
+};
+
+void test_put_words(m68k_test_memory_t *m, uint32_t at, std::initializer_list<uint16_t> words);
+// Loads the vectors, the handler and the program, resets the processor, sets
+// SR and leaves no cycles owed.
+void test_machine_start(m68k_test_machine_t *m, std::initializer_list<uint16_t> program, uint16_t sr);
