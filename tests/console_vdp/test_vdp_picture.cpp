@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 
 namespace {
@@ -100,6 +102,12 @@ struct scroll_case_t {
     int h40;
 };
 
+void PrintTo(const scroll_case_t &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+
 class PlaneScroll : public ::testing::TestWithParam<scroll_case_t> {};
 
 TEST_P(PlaneScroll, LinesMatchModel)
@@ -138,6 +146,12 @@ struct window_case_t {
     const char *name;
     int h, v;   // registers 17 and 18
 };
+
+void PrintTo(const window_case_t &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 
 class WindowSplit : public ::testing::TestWithParam<window_case_t> {};
 
@@ -180,7 +194,8 @@ void crowd_sprites(vdp_kit_t *k, kit_random_t *r, int operators)
     static uint16_t table[VDP_MAX_SPRITES * 4];
     for (int i = 0; i < VDP_MAX_SPRITES; i++) {
         uint32_t x = kit_next(r);
-        int size = (int)(x & 15);
+        // Mostly one cell wide, so that lines pass 20 sprites before 40 cells.
+        int size = (int)(x & 3) | (i % 4 == 0 ? (int)(x & 12) : 0);
         int y = 128 + 40 + (int)(x >> 4) % 100;
         int sx = 128 - 16 + (int)(x >> 12) % 340;
         int link = i + 1 < VDP_MAX_SPRITES ? i + 1 : 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct access_case_t {
@@ -14,6 +16,12 @@ struct access_case_t {
     int increment;
     uint16_t mask;       // bits the memory keeps
 };
+
+void PrintTo(const access_case_t &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 
 class PortAccess : public ::testing::TestWithParam<access_case_t> {};
 
