@@ -65,6 +65,7 @@ struct ym_channel_t {
     uint8_t left, right;
     int16_t feedback_history[2];  // operator 1's last two outputs
     int16_t output;       // last 9-bit output, for the state and tests
+    int8_t pm_position;   // LFO position the increments were made for, -1 none
 };
 
 struct ym2612_t {

@@ -117,6 +117,7 @@ void ym_channel_update_frequency(ym2612_t *ym, int c) {
         op->key_code = ym_key_code(fnum, block);
         op->increment = ym_phase_increment(fnum, block, op->detune, op->multiple, op->key_code);
     }
+    ch->pm_position = -1;
 }
 
 void ym_lfo_step(ym2612_t *ym) {
@@ -133,8 +134,12 @@ void ym_lfo_step(ym2612_t *ym) {
 
 int ym_channel_sample(ym2612_t *ym, int c) {
     ym_channel_t *ch = &ym->channel[c];
-    bool pm = ym->lfo_on && ch->pms;
-    if (pm) modulate_frequency(ym, c);
+    // The LFO's frequency swing changes only every 4 of its steps.
+    int pm_position = ym->lfo_counter >> PM_STEP_SHIFT;
+    if (ym->lfo_on && ch->pms && ch->pm_position != pm_position) {
+        modulate_frequency(ym, c);
+        ch->pm_position = (int8_t)pm_position;
+    }
     int am = lfo_am(ym, ch->ams);
     int att[YM_OPERATORS];
     for (int i = 0; i < YM_OPERATORS; i++) att[i] = ym_env_attenuation(&ch->op[i], am);

@@ -5,17 +5,12 @@
 
 namespace {
 
-constexpr int QUARTER_STEPS = 256;          // sine steps in a quarter turn
-constexpr int LOG_UNIT = 256;               // log table steps per halving
 constexpr int EXP_IMPLIED = 1024;           // the exponent table's top bit
-constexpr int SILENT_LOG = 13 * LOG_UNIT;   // past this the output is 0
-constexpr int PM_STEPS = 8;                 // LFO positions in a quarter cycle
-constexpr int PM_SENSITIVITIES = 8;
 constexpr int PM_FRACTION_BITS = 16;
 
 // Largest frequency swing of each PM sensitivity, in cents (the chip's
 // documented 0, 3.4, 6.7, 10, 14, 20, 40 and 80 cents).
-constexpr double PM_CENTS[PM_SENSITIVITIES] = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
+constexpr double PM_CENTS[YM_PM_SENSITIVITIES] = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
 
 // Detune in phase-increment steps by key code for detune 1-3 (detune 0 is
 // none; 5-7 are 1-3 subtracted), the chip's documented table.
@@ -29,32 +24,26 @@ constexpr uint8_t DETUNE[4][32] = {
      8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
 };
 
-struct operator_tables_t {
-    uint16_t log_sine[QUARTER_STEPS];   // -log2(sin) in 1/256 steps
-    uint16_t exponent[LOG_UNIT];        // 2^(-x) with its implied top bit
-    uint32_t pm_scale[PM_SENSITIVITIES][PM_STEPS];
-};
-
-operator_tables_t make_tables() {
-    operator_tables_t t{};
+ym_operator_tables_t make_tables() {
+    ym_operator_tables_t t{};
     const double pi = std::acos(-1.0);
-    for (int i = 0; i < QUARTER_STEPS; i++) {
-        double s = std::sin((2 * i + 1) * pi / (4.0 * QUARTER_STEPS));
-        t.log_sine[i] = (uint16_t)std::lround(-std::log2(s) * LOG_UNIT);
+    for (int i = 0; i < YM_QUARTER_STEPS; i++) {
+        double s = std::sin((2 * i + 1) * pi / (4.0 * YM_QUARTER_STEPS));
+        t.log_sine[i] = (uint16_t)std::lround(-std::log2(s) * YM_LOG_UNIT);
     }
-    for (int i = 0; i < LOG_UNIT; i++)
-        t.exponent[i] = (uint16_t)std::lround(std::exp2((LOG_UNIT - 1 - i) / (double)LOG_UNIT) * EXP_IMPLIED);
-    for (int s = 0; s < PM_SENSITIVITIES; s++) {
+    for (int i = 0; i < YM_LOG_UNIT; i++)
+        t.exponent[i] = (uint16_t)std::lround(std::exp2((YM_LOG_UNIT - 1 - i) / (double)YM_LOG_UNIT) * EXP_IMPLIED);
+    for (int s = 0; s < YM_PM_SENSITIVITIES; s++) {
         double swing = std::exp2(PM_CENTS[s] / 1200.0) - 1.0;
-        for (int p = 0; p < PM_STEPS; p++)
-            t.pm_scale[s][p] = (uint32_t)std::lround(swing * p / (PM_STEPS - 1) * (1 << PM_FRACTION_BITS));
+        for (int p = 0; p < YM_PM_STEPS; p++)
+            t.pm_scale[s][p] = (uint32_t)std::lround(swing * p / (YM_PM_STEPS - 1) * (1 << PM_FRACTION_BITS));
     }
     return t;
 }
 
-const operator_tables_t tables = make_tables();
-
 }  // namespace
+
+const ym_operator_tables_t ym_operator_tables = make_tables();
 
 uint8_t ym_key_code(uint16_t fnum, uint8_t block) {
     // The note's two bits: F11, and F11 AND (F10 OR F9 OR F8) OR NOT F11 AND
@@ -74,19 +63,10 @@ uint32_t ym_phase_increment(uint16_t fnum, uint8_t block, uint8_t detune,
 }
 
 uint16_t ym_pm_fnum(uint16_t fnum, int pm_step, int pms) {
-    int quarter = pm_step & (PM_STEPS - 1);
-    if (pm_step & PM_STEPS) quarter = PM_STEPS - 1 - quarter;
-    uint32_t swing = (fnum * tables.pm_scale[pms][quarter]) >> PM_FRACTION_BITS;
-    int moved = (pm_step & (2 * PM_STEPS)) ? fnum - (int)swing : fnum + (int)swing;
+    int quarter = pm_step & (YM_PM_STEPS - 1);
+    if (pm_step & YM_PM_STEPS) quarter = YM_PM_STEPS - 1 - quarter;
+    uint32_t swing = (fnum * ym_operator_tables.pm_scale[pms][quarter]) >> PM_FRACTION_BITS;
+    int moved = (pm_step & (2 * YM_PM_STEPS)) ? fnum - (int)swing : fnum + (int)swing;
     return (uint16_t)(moved & 0xFFF);
 }
 
-int ym_operator_output(uint32_t phase, int modulation, int attenuation) {
-    int step = ((int)(phase >> (YM_PHASE_BITS - 10)) + modulation) & (YM_SINE_STEPS - 1);
-    int quarter = step & (QUARTER_STEPS - 1);
-    if (step & QUARTER_STEPS) quarter ^= QUARTER_STEPS - 1;
-    int log_level = tables.log_sine[quarter] + (attenuation << 2);
-    if (log_level >= SILENT_LOG) return 0;
-    int magnitude = (tables.exponent[log_level & (LOG_UNIT - 1)] << 2) >> (log_level / LOG_UNIT);
-    return (step & (2 * QUARTER_STEPS)) ? -magnitude : magnitude;
-}

@@ -1,0 +1,188 @@
+// The mixer against its rules: the frames of one second of machine time make
+// 48000 output samples (within one); a silent machine gives zeros; a
+// constant level passes with its gain; a tone keeps its pitch; all six FM
+// channels and the PSG at full volume do not reach the 16-bit limits.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "console/mixer/mixer.h"
+#include "console_ym2612/sound_measure.h"
+#include "console_ym2612/ym_test.h"
+
+namespace {
+
+constexpr int32_t NTSC_68K = 7670453;   // 53.693175 MHz / 7
+constexpr int32_t PAL_68K = 7600489;    // 53.203424 MHz / 7
+
+struct machine_t {
+    ym2612_t ym;
+    psg_t psg;
+    mixer_t mixer;
+    int64_t z80_rest = 0;
+    int16_t out[2 * MIXER_OUT_LIMIT];
+};
+
+void machine_start(machine_t *m, int32_t clock) {
+    ym2612_reset(&m->ym);
+    psg_reset(&m->psg);
+    mixer_init(&m->mixer, clock);
+}
+
+// One frame of the given 68000 cycles; the Z80 runs 7/15 as many.
+int machine_frame(machine_t *m, int32_t cycles) {
+    mixer_run_ym(&m->mixer, &m->ym, cycles);
+    int64_t z80 = (int64_t)cycles * 7 + m->z80_rest;
+    mixer_run_psg(&m->mixer, &m->psg, (int32_t)(z80 / 15));
+    m->z80_rest = z80 % 15;
+    return mixer_frame(&m->mixer, cycles, m->out, MIXER_OUT_LIMIT);
+}
+
+// Cycles of frame k when a second of clock cycles is cut into n frames.
+int32_t frame_cycles(int32_t clock, int n, int k) {
+    return (int32_t)((int64_t)clock * (k + 1) / n - (int64_t)clock * k / n);
+}
+
+struct rate_case_t {
+    int32_t clock;
+    int frames;
+};
+
+class SamplesASecond : public ::testing::TestWithParam<rate_case_t> {};
+
+TEST_P(SamplesASecond, Are48000) {
+    const rate_case_t t = GetParam();
+    static machine_t m;
+    machine_start(&m, t.clock);
+    int total = 0;
+    for (int k = 0; k < t.frames; k++) {
+        int n = machine_frame(&m, frame_cycles(t.clock, t.frames, k));
+        EXPECT_NEAR(n, MIXER_RATE / t.frames, 1) << "frame " << k;
+        total += n;
+    }
+    EXPECT_NEAR(total, MIXER_RATE, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixer, SamplesASecond,
+                         ::testing::Values(rate_case_t{NTSC_68K, 60}, rate_case_t{PAL_68K, 50},
+                                           rate_case_t{NTSC_68K, 59}, rate_case_t{PAL_68K, 61}));
+
+TEST(Mixer, UnevenFramesStillMakeASecond) {
+    static machine_t m;
+    machine_start(&m, NTSC_68K);
+    std::mt19937 rng(48);
+    std::uniform_int_distribution<int32_t> len(60000, 200000);
+    int64_t cycles = 0;
+    int total = 0;
+    for (int seconds = 1; seconds <= 3; seconds++) {
+        while (cycles < (int64_t)NTSC_68K * seconds) {
+            int32_t c = (int32_t)std::min<int64_t>(len(rng), (int64_t)NTSC_68K * seconds - cycles);
+            cycles += c;
+            total += machine_frame(&m, c);
+        }
+        EXPECT_NEAR(total, MIXER_RATE * seconds, 1) << seconds << " s";
+    }
+}
+
+TEST(Mixer, SilentMachineGivesZeros) {
+    static machine_t m;
+    machine_start(&m, NTSC_68K);
+    for (int k = 0; k < 30; k++) {
+        int n = machine_frame(&m, frame_cycles(NTSC_68K, 60, k));
+        for (int i = 0; i < 2 * n; i++) ASSERT_EQ(m.out[i], 0) << "frame " << k;
+    }
+}
+
+// A steady DAC value on channel 6, left only: every output is the DAC's
+// level (with its ladder step) times the FM gain; a steady PWM pair passes
+// at a quarter.
+TEST(Mixer, SteadyLevelsPassWithTheirGains) {
+    static machine_t m;
+    machine_start(&m, NTSC_68K);
+    ym_reg(&m.ym, 0, 0x2B, 0x80);
+    ym_reg(&m.ym, 0, 0x2A, 0xC0);    // (0xC0 - 128) * 2 = 128, 132 after the ladder
+    ym_reg(&m.ym, 1, 0xB6, 0x80);
+    int16_t pwm[2 * 700];
+    for (int i = 0; i < 700; i++) pwm[2 * i] = 400, pwm[2 * i + 1] = -2000;
+    for (int k = 0; k < 5; k++) {
+        mixer_add_pwm(&m.mixer, pwm, 700);
+        int n = machine_frame(&m, frame_cycles(NTSC_68K, 60, k));
+        for (int i = 0; i < n; i++) {
+            ASSERT_EQ(m.out[2 * i], 132 * MIXER_YM_GAIN + 100) << "frame " << k << " sample " << i;
+            ASSERT_EQ(m.out[2 * i + 1], -500) << "frame " << k << " sample " << i;
+        }
+    }
+}
+
+std::vector<double> left_channel(machine_t *m, int frames) {
+    std::vector<double> x;
+    for (int k = 0; k < frames; k++) {
+        int n = machine_frame(m, frame_cycles(NTSC_68K, 60, k));
+        for (int i = 0; i < n; i++) x.push_back(m->out[2 * i]);
+    }
+    return x;
+}
+
+TEST(Mixer, TonesKeepTheirPitchAt48000) {
+    static machine_t m;
+    machine_start(&m, NTSC_68K);
+    psg_write(&m.psg, 0x8E);   // tone 1 at period 254: 3579545 / 8128 Hz
+    psg_write(&m.psg, 0x0F);
+    psg_write(&m.psg, 0x90);
+    ym_set_voice(&m.ym, 0, ym_voice_t{});   // 617 * 16 * (7670453 / 144) / 2^21 Hz
+    ym_key(&m.ym, 0, 1);
+    std::vector<double> x = left_channel(&m, 12);
+    double psg_hz = 3579545.0 / 8128, ym_hz = 617 * 16 * (NTSC_68K / 144.0) / 2097152;
+    EXPECT_NEAR(dft_peak(x, 400.0 / MIXER_RATE, 480.0 / MIXER_RATE) * MIXER_RATE, psg_hz, psg_hz * 0.002);
+    EXPECT_NEAR(dft_peak(x, 220.0 / MIXER_RATE, 280.0 / MIXER_RATE) * MIXER_RATE, ym_hz, ym_hz * 0.002);
+}
+
+TEST(Mixer, FullChordDoesNotClip) {
+    static machine_t m;
+    machine_start(&m, NTSC_68K);
+    for (int c = 0; c < YM_CHANNELS; c++) {
+        ym_voice_t v;
+        v.fnum = 500 + 37 * c;
+        for (int i = 0; i < 4; i++) v.total_level[i] = 0, v.multiple[i] = 1;
+        ym_set_voice(&m.ym, c, v);   // algorithm 7: four carriers, the loudest a channel gets
+        ym_key(&m.ym, c, 15);
+    }
+    const uint8_t psg_bytes[] = {0x80, 0x08, 0x90, 0xA3, 0x0B, 0xB0, 0xC7, 0x0E, 0xD0, 0xE4, 0xF0};
+    for (uint8_t b : psg_bytes) psg_write(&m.psg, b);
+    int16_t pwm[2 * 700];
+    for (int i = 0; i < 2 * 700; i++) pwm[i] = (i / 20) % 2 ? 32767 : -32768;
+    int peak = 0;
+    for (int k = 0; k < 20; k++) {
+        mixer_add_pwm(&m.mixer, pwm, 700);
+        int n = machine_frame(&m, frame_cycles(NTSC_68K, 60, k));
+        for (int i = 0; i < 2 * n; i++) peak = std::max(peak, std::abs((int)m.out[i]));
+    }
+    EXPECT_GT(peak, 20000);
+    EXPECT_LT(peak, 32767);
+}
+
+TEST(Mixer, OutputStopsAtTheCallersCapacity) {
+    static machine_t m;
+    machine_start(&m, NTSC_68K);
+    mixer_run_ym(&m.mixer, &m.ym, 127841);
+    int16_t small[2 * 100 + 2];
+    small[200] = small[201] = 0x5A5A;
+    EXPECT_EQ(mixer_frame(&m.mixer, 127841, small, 100), 100);
+    EXPECT_EQ(small[200], 0x5A5A);
+    EXPECT_EQ(m.mixer.ym_count, 0);
+}
+
+TEST(Mixer, FullSourceBuffersKeepWhatFits) {
+    static machine_t m;
+    machine_start(&m, NTSC_68K);
+    EXPECT_EQ(mixer_run_ym(&m.mixer, &m.ym, 144 * (MIXER_YM_LIMIT + 50)), MIXER_YM_LIMIT);
+    EXPECT_EQ(mixer_run_ym(&m.mixer, &m.ym, 144 * 10), 0);
+    int16_t pwm[2 * 100] = {0};
+    int kept = 0;
+    for (int i = 0; i < 25; i++) kept += mixer_add_pwm(&m.mixer, pwm, 100);
+    EXPECT_EQ(kept, MIXER_PWM_LIMIT);
+}
+
+}  // namespace
