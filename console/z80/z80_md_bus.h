@@ -50,7 +50,8 @@ struct z80_md {
 };
 
 // Power-on: RAM cleared, bank 0, no bus request, the Z80 held in reset (the
-// 68000's program releases it).
+// 68000's program releases it). The Z80's bus points at `md`, which must stay
+// where it is from then on.
 void z80_md_init(z80_md *md, const z80_md_links *links);
 // Runs the Z80 for `budget` T-states, or lets them pass while it is stopped
 // (bus granted to the 68000, or in reset). Returns the T-states spent.
@@ -62,7 +63,9 @@ void z80_md_bus_request(z80_md *md, int request);
 int z80_md_bus_granted(const z80_md *md);
 // 0xA11200 bit 0 written as 0 holds the Z80 in reset, as 1 releases it.
 void z80_md_reset_line(z80_md *md, int held);
-// The VDP's V-interrupt on the Z80's INT pin (0xFF on the data bus: RST 38h in IM 0).
+// The VDP's V-interrupt on the Z80's INT pin (0xFF on the data bus: RST 38h
+// in IM 0). The machine raises it at the start of V-blank and drops it after
+// the pulse (about one line): a Z80 with interrupts off by then misses it.
 void z80_md_vint(z80_md *md, int asserted);
 // The 68000's accesses to 0xA00000-0xA0FFFF (offset = address & 0xFFFF):
 // RAM, YM2612, bank register and the VDP ports as the Z80 sees them, not the
