@@ -26,6 +26,14 @@ void set_68k_source(vdp_kit_t *k, uint32_t address)
     kit_register(k, VDP_REG_DMA_SOURCE_HIGH, (int)(address >> 17 & 0x7F));
 }
 
+void set_copy_source(vdp_kit_t *k, uint32_t address, uint32_t length)
+{
+    set_length(k, length);
+    kit_register(k, VDP_REG_DMA_SOURCE_LOW, (int)(address & 0xFF));
+    kit_register(k, VDP_REG_DMA_SOURCE_MID, (int)(address >> 8 & 0xFF));
+    kit_register(k, VDP_REG_DMA_SOURCE_HIGH, 0xC0);
+}
+
 void put_68k_word(vdp_kit_t *k, uint32_t address, uint16_t w)
 {
     k->m68k[address] = (uint8_t)(w >> 8);
@@ -205,10 +213,7 @@ TEST(VdpDma, CopyMovesBytesInOrderAndOverlaps)
         k->chip.vram[0x3000 + i] = (uint8_t)(0x10 + i);
     kit_register(k, VDP_REG_MODE2, 0x54);
     kit_register(k, VDP_REG_INCREMENT, 1);
-    set_length(k, 8);
-    kit_register(k, VDP_REG_DMA_SOURCE_LOW, 0x00);
-    kit_register(k, VDP_REG_DMA_SOURCE_MID, 0x30);
-    kit_register(k, VDP_REG_DMA_SOURCE_HIGH, 0xC0);
+    set_copy_source(k, 0x3000, 8);
     kit_command(k, VDP_CODE_DMA, 0x3001);
     finish_dma(k);
     for (int i = 1; i <= 8; i++)
@@ -216,10 +221,7 @@ TEST(VdpDma, CopyMovesBytesInOrderAndOverlaps)
     EXPECT_EQ(k->chip.vram[0x3009], 0x19);
     // Apart, with increment 2: every other destination byte.
     kit_register(k, VDP_REG_INCREMENT, 2);
-    set_length(k, 4);
-    kit_register(k, VDP_REG_DMA_SOURCE_LOW, 0x10);
-    kit_register(k, VDP_REG_DMA_SOURCE_MID, 0x30);
-    kit_register(k, VDP_REG_DMA_SOURCE_HIGH, 0xC0);
+    set_copy_source(k, 0x3010, 4);
     kit_command(k, VDP_CODE_DMA, 0x5000);
     finish_dma(k);
     for (int i = 0; i < 4; i++) {
