@@ -16,7 +16,7 @@ namespace {
 
 // Cycles between looks at interrupts and on-chip time: short enough that a
 // DMA request or a timer interrupt waits only a few instructions.
-constexpr int32_t SLICE_CYCLES = 16;
+constexpr int32_t SLICE_CYCLES = 32;
 constexpr uint32_t SR_AFTER_RESET = 0x0F0; // all interrupts masked
 
 inline void execute(sh2_t *s)
@@ -67,6 +67,7 @@ void sh2_reset(sh2_t *s, int id, const sh2_bus_t *bus)
     s->id = id;
     s->bus = *bus;
     s->address_errors = 1;
+    sh2_forget_lines(s);
     sh2_onchip_reset(&s->onchip, id);
     load_reset_vectors(s, SH2_VECTOR_POWER_ON_PC, SH2_VECTOR_POWER_ON_SP);
 }

@@ -53,6 +53,15 @@ struct sh2_t {
     int irq_hold;         // the last instruction blocks interrupt acceptance for one more instruction
     int pending_address_error; // a data access broke the alignment rule; taken after the instruction
 
+    // Per cache set, the line the set last hit (address of its first byte, or
+    // 1 for none) and its bytes in the data array. A read of that line again
+    // is a hit that changes nothing (the line is already its set's most recent
+    // way), so it is read here without asking the cache. Whatever else uses
+    // the set forgets it; a change of the cache from outside the processor
+    // (unpacking, the machine writing CCR) must call sh2_forget_lines.
+    uint32_t line_address[SH2_CACHE_SETS];
+    const uint8_t *line_bytes[SH2_CACHE_SETS];
+
     int id;               // 0 master, 1 slave
     int flat;             // every access goes straight to the bus (no area decode, no cache)
     int address_errors;   // misaligned accesses raise the CPU address error (on after reset)
@@ -69,6 +78,8 @@ struct sh2_t {
 void sh2_reset(sh2_t *s, int id, const sh2_bus_t *bus);
 // Manual reset: PC and R15 from vectors 2 and 3 at VBR = 0; the on-chip modules keep their state.
 void sh2_manual_reset(sh2_t *s);
+// Forgets the remembered cache lines (after the cache changed from outside).
+void sh2_forget_lines(sh2_t *s);
 // Runs until `cycles` are used; returns what is left (0 or below: the overshoot).
 int32_t sh2_run(sh2_t *s, int32_t cycles);
 // Executes exactly one instruction (a delayed branch together with its slot);

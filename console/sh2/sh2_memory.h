@@ -18,6 +18,11 @@
 #pragma once
 #include "console/sh2/sh2.h"
 
+constexpr uint32_t SH2_NO_LINE = 1; // no line starts at an odd address
+constexpr uint32_t SH2_LINE_MASK = SH2_CACHE_LINE - 1;
+constexpr uint32_t SH2_SET_SHIFT = 4;
+constexpr uint32_t SH2_SET_BITS = (SH2_CACHE_SETS - 1) << SH2_SET_SHIFT;
+
 // Routing without report or alignment check (exception entry uses it directly).
 uint32_t sh2_area_read(sh2_t *s, uint32_t address, int size, int fetch);
 void sh2_area_write(sh2_t *s, uint32_t address, uint32_t value, int size);
@@ -40,6 +45,8 @@ inline uint32_t sh2_current_pc(const sh2_t *s)
     return s->pc - 2;
 }
 
+// A read as the area decode routes it; the cached area's reads first look at
+// the set's remembered line.
 template <int SIZE>
 inline uint32_t sh2_bus_read(sh2_t *s, uint32_t address, int fetch)
 {
@@ -49,6 +56,15 @@ inline uint32_t sh2_bus_read(sh2_t *s, uint32_t address, int fetch)
         if (SIZE == 2)
             return s->bus.read16(s->bus.user, address, &s->clock);
         return s->bus.read32(s->bus.user, address, &s->clock);
+    }
+    uint32_t set = (address & SH2_SET_BITS) >> SH2_SET_SHIFT;
+    if ((address & ~SH2_LINE_MASK) == s->line_address[set] && !(address & (SIZE - 1))) {
+        const uint8_t *p = s->line_bytes[set] + (address & SH2_LINE_MASK);
+        if (SIZE == 1)
+            return p[0];
+        if (SIZE == 2)
+            return (uint32_t)p[0] << 8 | p[1];
+        return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
     }
     return sh2_area_read(s, address, SIZE, fetch);
 }

@@ -106,27 +106,23 @@ void op_div0s(sh2_t *s, uint32_t op)
 
 void op_div1(sh2_t *s, uint32_t op)
 {
-    uint32_t old_q = (s->sr & SH2_SR_Q) ? 1 : 0;
-    uint32_t m = (s->sr & SH2_SR_M) ? 1 : 0;
-    uint32_t q = RN >> 31;
-    uint32_t before = (RN << 1) | sh2_t_bit(s);
+    uint32_t sr = s->sr;
+    uint32_t old_q = (sr & SH2_SR_Q) ? 1 : 0;
+    uint32_t m = (sr & SH2_SR_M) ? 1 : 0;
+    uint32_t *rn = &s->r[sh2_n(op)];
+    uint32_t q = *rn >> 31;
     // The divisor is read after the shift, as the manual's description of
     // DIV1 does (it matters only for DIV1 Rn,Rn).
-    RN = before;
-    uint32_t divisor = RM;
-    uint32_t after;
-    uint32_t carry;
-    if (old_q == m) {
-        after = before - divisor;
-        carry = after > before; // borrow
-    } else {
-        after = before + divisor;
-        carry = after < before;
-    }
-    RN = after;
+    *rn = (*rn << 1) | (sr & SH2_SR_T);
+    uint64_t shifted = *rn, divisor = s->r[sh2_m(op)];
+    // Subtract when the last step left Q equal to M, else add back; bit 32 of
+    // the 64-bit result is the borrow or the carry.
+    uint64_t result = old_q == m ? shifted - divisor : shifted + divisor;
+    uint32_t carry = (uint32_t)(result >> 32) & 1;
+    *rn = (uint32_t)result;
     // The new Q: the shifted-out bit combined with the carry/borrow of the step.
-    q = (q ^ carry ^ m) & 1;
-    s->sr = (s->sr & ~(SH2_SR_Q | SH2_SR_T)) | (q ? SH2_SR_Q : 0) | (q == m ? SH2_SR_T : 0);
+    uint32_t new_q = q ^ carry ^ m;
+    s->sr = (sr & ~(SH2_SR_Q | SH2_SR_T)) | (new_q ? SH2_SR_Q : 0) | (new_q == m ? SH2_SR_T : 0);
 }
 
 #undef RN

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/sh2/sh2.h"
+#include "console/sh2/sh2_memory.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int sh2_state_unpack(sh2_t *s, const uint8_t in[SH2_STATE_BYTES])
     s->sr = get32(in + OFF_SR) & SH2_SR_MASK;
     s->slot_target = get32(in + OFF_SLOT_TARGET);
     s->in_slot = 0;
+    sh2_forget_lines(s); // the cache is unpacked afresh beside this
     s->sleeping = in[OFF_SLEEPING];
     s->irq_hold = in[OFF_IRQ_HOLD];
     s->pending_address_error = in[OFF_ADDRESS_ERROR];
