@@ -9,23 +9,6 @@ static constexpr uint16_t CRAM_MASK = 0x0EEE;     // 3 bits a component
 static constexpr uint32_t SPRITE_ENTRY_BYTES = 8;
 static constexpr int SPRITES_H32 = 64;
 
-int vdp_h40(const vdp_t *v)
-{
-    return (v->regs[VDP_REG_MODE4] & VDP_MODE4_H40) != 0;
-}
-
-uint32_t vdp_sprite_table(const vdp_t *v)
-{
-    uint32_t base = (uint32_t)(v->regs[VDP_REG_SPRITES] & 0x7F) << 9;
-    return vdp_h40(v) ? base & ~0x3FFu : base;
-}
-
-uint16_t vdp_vram_word(const vdp_t *v, uint32_t address)
-{
-    address &= 0xFFFE;
-    return (uint16_t)(v->vram[address] << 8 | v->vram[address + 1]);
-}
-
 void vdp_vram_write_byte(vdp_t *v, uint32_t address, uint8_t value)
 {
     address &= VDP_VRAM_SIZE - 1;

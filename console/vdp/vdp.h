@@ -177,8 +177,21 @@ uint16_t vdp_cram_rgb565(uint16_t cram_word, int intensity);
 // (after they were replaced wholesale).
 void vdp_rebuild(vdp_t *v);
 // 1 in 40-column mode.
-int vdp_h40(const vdp_t *v);
+inline int vdp_h40(const vdp_t *v)
+{
+    return (v->regs[VDP_REG_MODE4] & VDP_MODE4_H40) != 0;
+}
+
 // Sprite table base address (register 5, bit 0 ignored in 40 columns).
-uint32_t vdp_sprite_table(const vdp_t *v);
+inline uint32_t vdp_sprite_table(const vdp_t *v)
+{
+    uint32_t base = (uint32_t)(v->regs[VDP_REG_SPRITES] & 0x7F) << 9;
+    return vdp_h40(v) ? base & ~0x3FFu : base;
+}
+
 // Big-endian VRAM word at an address (bit 0 ignored).
-uint16_t vdp_vram_word(const vdp_t *v, uint32_t address);
+inline uint16_t vdp_vram_word(const vdp_t *v, uint32_t address)
+{
+    address &= 0xFFFE;
+    return (uint16_t)(v->vram[address] << 8 | v->vram[address + 1]);
+}

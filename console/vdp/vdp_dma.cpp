@@ -84,10 +84,13 @@ void vdp_dma_fill_begin(vdp_t *v, uint16_t word)
 
 void vdp_dma_fifo_push(vdp_t *v)
 {
-    v->fifo_count++;
+    // A word arriving at a full FIFO waits for the oldest to leave; the
+    // count stays one over the depth until the chip runs through the wait,
+    // so a machine that runs the chip late only adds a word's time a word.
+    if (v->fifo_count < (uint32_t)VDP_FIFO_DEPTH + 1)
+        v->fifo_count++;
     if (v->fifo_count > (uint32_t)VDP_FIFO_DEPTH) {
-        uint32_t need = (v->fifo_count - VDP_FIFO_DEPTH) * WORD_BYTES;
-        need = need > v->fifo_credit ? need - v->fifo_credit : 0;
+        uint32_t need = WORD_BYTES > v->fifo_credit ? WORD_BYTES - v->fifo_credit : 0;
         v->hold_mclk += clocks_until(v, RATE_M68K, need);
     }
 }

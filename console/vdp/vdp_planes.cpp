@@ -30,16 +30,9 @@ static inline void put_tile(const vdp_t *v, const vdp_line_t *g, uint16_t entry,
 {
     if (entry & ENTRY_VFLIP)
         row = g->cell_rows - 1 - row;
-    uint32_t at = (((uint32_t)(entry & ENTRY_TILE) << g->tile_shift) + (uint32_t)row * 4) & (VDP_VRAM_SIZE - 4);
-    const uint8_t *p = &v->vram[at];
-    uint32_t bits = (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-    uint8_t attr = (uint8_t)(entry >> 9 & 0x70);
-    if (entry & ENTRY_HFLIP)
-        for (int i = 0; i < 8; i++)
-            out[i] = (uint8_t)(attr | (bits >> (4 * i) & 15));
-    else
-        for (int i = 0; i < 8; i++)
-            out[i] = (uint8_t)(attr | (bits >> (28 - 4 * i) & 15));
+    uint32_t at = ((uint32_t)(entry & ENTRY_TILE) << g->tile_shift) + (uint32_t)row * 4;
+    uint64_t pixels = vdp_tile_row(v, at, (entry & ENTRY_HFLIP) != 0, (uint8_t)(entry >> 9 & 0x70));
+    memcpy(out, &pixels, sizeof pixels);
 }
 
 static uint32_t hscroll_entry(const vdp_t *v, int line)

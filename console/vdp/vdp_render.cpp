@@ -93,10 +93,71 @@ static void fill_backdrop(vdp_t *v, int row, int from, int to, uint8_t backdrop)
         memset(v->out.backdrop + row * VDP_SCREEN_WIDTH + from, 1, (size_t)(to - from));
 }
 
+// Without shadow/highlight: the layers painted from the back (low B, low A,
+// low sprite, high B, high A, high sprite) over the backdrop, eight pixels
+// at a time in a 64-bit word. Bit 7 of a mixed pixel marks a layer pixel.
+static constexpr uint64_t BYTES_01 = VDP_BYTES_01;
+static constexpr int SWAR_PIXELS = 8;
+
+static inline uint64_t load8(const uint8_t *p)
+{
+    uint64_t x;
+    memcpy(&x, p, sizeof x);
+    return x;
+}
+
+// Paints the opaque pixels of a layer whose priority bit equals `high`.
+static inline uint64_t paint(uint64_t under, uint64_t layer, int high)
+{
+    uint64_t opaque = vdp_opaque8(layer);
+    uint64_t priority = (layer << 1) & (BYTES_01 * 0x80);
+    uint64_t take = opaque & (high ? priority : ~priority);
+    uint64_t mask = (take >> 7) * 0xFF;
+    return (under & ~mask) | ((layer | BYTES_01 * 0x80) & mask);
+}
+
+static void mix_plain(const uint8_t *sp, const uint8_t *pa, const uint8_t *pb, uint8_t backdrop,
+                      int width, uint8_t *mixed)
+{
+    for (int x = 0; x < width; x += SWAR_PIXELS) {
+        uint64_t s = load8(sp + x), a = load8(pa + x), b = load8(pb + x);
+        uint64_t o = BYTES_01 * backdrop;
+        for (int high = 0; high < 2; high++)
+            o = paint(paint(paint(o, b, high), a, high), s, high);
+        memcpy(mixed + x, &o, sizeof o);
+    }
+}
+
+static void put_plain(vdp_t *v, int row, int left, int width, const uint8_t *mixed)
+{
+    if (v->out.screen) {
+        uint16_t *screen = v->out.screen + row * VDP_SCREEN_WIDTH + left;
+        for (int x = 0; x < width; x++)
+            screen[x] = v->rgb[NORMAL][mixed[x] & VDP_LAYER_INDEX];
+    }
+    uint8_t *bytes = v->out.line_bytes ? v->out.line_bytes + row * VDP_LINE_BYTES + VDP_LINE_BORDER + left : nullptr;
+    uint8_t *marks = v->out.backdrop ? v->out.backdrop + row * VDP_SCREEN_WIDTH + left : nullptr;
+    for (int x = 0; x < width; x += SWAR_PIXELS) {
+        uint64_t m = load8(mixed + x);
+        uint64_t index = m & (BYTES_01 * VDP_LAYER_INDEX), mark = (m >> 7 & BYTES_01) ^ BYTES_01;
+        if (bytes)
+            memcpy(bytes + x, &index, sizeof index);
+        if (marks)
+            memcpy(marks + x, &mark, sizeof mark);
+    }
+}
+
 static void mix_line(vdp_t *v, int row, int left, const vdp_line_t *g, const uint8_t *sp,
                      const uint8_t *pa, const uint8_t *pb, uint8_t backdrop)
 {
     int shadow_mode = (v->regs[VDP_REG_MODE4] & VDP_MODE4_SHADOW) != 0;
+    if (!shadow_mode) {
+        uint8_t mixed[VDP_SCREEN_WIDTH];
+        int m = VDP_LAYER_MARGIN;
+        mix_plain(sp + m, pa + m, pb + m, backdrop, g->width, mixed);
+        put_plain(v, row, left, g->width, mixed);
+        return;
+    }
     uint16_t *screen = v->out.screen ? v->out.screen + row * VDP_SCREEN_WIDTH + left : nullptr;
     uint8_t *bytes = v->out.line_bytes ? v->out.line_bytes + row * VDP_LINE_BYTES + VDP_LINE_BORDER + left : nullptr;
     uint8_t *marks = v->out.backdrop ? v->out.backdrop + row * VDP_SCREEN_WIDTH + left : nullptr;

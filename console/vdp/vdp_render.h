@@ -35,6 +35,41 @@ struct vdp_line_t {
     int h40;
 };
 
+constexpr uint64_t VDP_BYTES_01 = 0x0101010101010101ull;
+
+// Two pixels of a tile byte as two bytes of a little-endian word, the left
+// pixel (top nibble) first; [1] the same byte mirrored for a flipped tile.
+struct vdp_pair_table_t {
+    uint16_t pair[2][256];
+};
+constexpr vdp_pair_table_t vdp_make_pair_table()
+{
+    vdp_pair_table_t t = {};
+    for (int b = 0; b < 256; b++) {
+        t.pair[0][b] = (uint16_t)((b >> 4) | (b & 15) << 8);
+        t.pair[1][b] = (uint16_t)((b & 15) | (b >> 4) << 8);
+    }
+    return t;
+}
+inline constexpr vdp_pair_table_t VDP_PAIRS = vdp_make_pair_table();
+
+// Eight pixels of a tile row (4 bytes at `at`) as eight bytes, the line's
+// leftmost pixel in the lowest byte, each OR'd with `attr`.
+inline uint64_t vdp_tile_row(const vdp_t *v, uint32_t at, int hflip, uint8_t attr)
+{
+    const uint8_t *p = &v->vram[at & (VDP_VRAM_SIZE - 4)];
+    const uint16_t *t = VDP_PAIRS.pair[hflip ? 1 : 0];
+    uint64_t row = hflip ? (uint64_t)t[p[3]] | (uint64_t)t[p[2]] << 16 | (uint64_t)t[p[1]] << 32 | (uint64_t)t[p[0]] << 48
+                         : (uint64_t)t[p[0]] | (uint64_t)t[p[1]] << 16 | (uint64_t)t[p[2]] << 32 | (uint64_t)t[p[3]] << 48;
+    return row | VDP_BYTES_01 * attr;
+}
+
+// Byte mask (0x80 in each byte) of the opaque pixels of eight layer pixels.
+inline uint64_t vdp_opaque8(uint64_t pixels)
+{
+    return ((pixels & VDP_BYTES_01 * VDP_LAYER_COLOUR) + VDP_BYTES_01 * 0x7F) & (VDP_BYTES_01 * 0x80);
+}
+
 // Draws visible line `line` into its rows of the outputs.
 void vdp_render_line(vdp_t *v, int line);
 // Clears every row of the outputs (the visible line count changed).

@@ -48,6 +48,32 @@ static int find_sprites(vdp_t *v, const vdp_line_t *g, found_t *found)
     return count;
 }
 
+// Eight sprite pixels at screen x: each opaque one goes where no earlier
+// sprite has an opaque pixel; two opaque ones on a pixel are a collision.
+static void put_cell(vdp_t *v, uint8_t *line, int x, int width, uint64_t pixels)
+{
+    if (x >= 0 && x + 8 <= width) {
+        uint64_t under;
+        memcpy(&under, line + x, sizeof under);
+        uint64_t mine = vdp_opaque8(pixels), theirs = vdp_opaque8(under);
+        if (mine & theirs)
+            v->sprite_collision = 1;
+        uint64_t take = ((mine & ~theirs) >> 7) * 0xFF;
+        under = (under & ~take) | (pixels & take);
+        memcpy(line + x, &under, sizeof under);
+        return;
+    }
+    for (int i = 0; i < 8; i++, pixels >>= 8) {
+        uint8_t p = (uint8_t)pixels;
+        if (!(p & VDP_LAYER_COLOUR) || x + i < 0 || x + i >= width)
+            continue;
+        if (line[x + i] & VDP_LAYER_COLOUR)
+            v->sprite_collision = 1;
+        else
+            line[x + i] = p;
+    }
+}
+
 // `cells` screen cells of one sprite from its left edge.
 static void draw_cells(vdp_t *v, const vdp_line_t *g, const found_t *f, int cells, uint8_t *s)
 {
@@ -64,21 +90,9 @@ static void draw_cells(vdp_t *v, const vdp_line_t *g, const found_t *f, int cell
             continue;
         int column = (attr & ATTR_HFLIP) ? wide - 1 - k : k;
         uint32_t tile = (attr & ATTR_TILE) + (uint32_t)(column * high + row / g->cell_rows);
-        uint32_t at = ((tile << g->tile_shift) + (uint32_t)(row % g->cell_rows) * 4) & (VDP_VRAM_SIZE - 4);
-        const uint8_t *p = &v->vram[at];
-        uint32_t bits = (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-        for (int i = 0; i < 8; i++) {
-            int x = sx + i;
-            int shift = (attr & ATTR_HFLIP) ? 4 * i : 28 - 4 * i;
-            uint8_t pixel = (uint8_t)(bits >> shift & 15);
-            if (!pixel || x < 0 || x >= g->width)
-                continue;
-            uint8_t *d = &s[VDP_LAYER_MARGIN + x];
-            if (*d & VDP_LAYER_COLOUR)
-                v->sprite_collision = 1;
-            else
-                *d = colour | pixel;
-        }
+        uint32_t at = (tile << g->tile_shift) + (uint32_t)(row % g->cell_rows) * 4;
+        uint64_t pixels = vdp_tile_row(v, at, (attr & ATTR_HFLIP) != 0, colour);
+        put_cell(v, s + VDP_LAYER_MARGIN, sx, g->width, pixels);
     }
 }
 
