@@ -10,6 +10,7 @@
 
 #include "console/psg/psg.h"
 
+constexpr int PSG_STATE_CHUNK = 10;         // id in the machine's state file ("PSG")
 constexpr int PSG_STATE_WORDS = 28;
 constexpr int PSG_STATE_SIZE = 4 * PSG_STATE_WORDS;
 

@@ -14,9 +14,10 @@ constexpr int DAC_MIDDLE = 128;
 constexpr int LFO_HALF = YM_LFO_STEPS / 2;
 constexpr int PM_STEP_SHIFT = 2;              // 32 PM positions of 4 LFO steps
 
-// Samples per LFO step for each rate: about 3.98, 5.56, 6.02, 6.37, 6.88,
-// 9.63, 48.1 and 72.2 Hz at the chip's 8 MHz rating.
-constexpr uint8_t LFO_PERIOD[8] = {108, 77, 71, 67, 62, 44, 8, 5};
+// Samples per LFO step for each rate: 128 steps make the documented 3.98,
+// 5.56, 6.02, 6.37, 6.88, 9.63, 48.1 and 72.2 Hz at the chip's 8 MHz rating
+// (55556 samples a second), a little slower at the Mega Drive's 7.67 MHz.
+constexpr uint8_t LFO_PERIOD[8] = {109, 78, 72, 68, 63, 45, 9, 6};
 // AM depth by sensitivity: 0, 1.4, 5.9 and 11.8 dB at the triangle's peak.
 constexpr uint8_t AM_SHIFT[4] = {8, 3, 1, 0};
 

@@ -24,6 +24,8 @@
 
 #include "console/ym2612/ym2612.h"
 
+constexpr int YM_STATE_CHUNK = 60;          // ids in the machine's state file
+constexpr int YM_TIMER_STATE_CHUNK = 59;
 constexpr int YM_STATE_SIZE = 831;
 constexpr int YM_TIMER_STATE_SIZE = 15;
 constexpr uint8_t YM_STATE_FORMAT = 1;
