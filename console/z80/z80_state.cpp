@@ -10,6 +10,7 @@ constexpr int max_im = 2;
 constexpr uint8_t defined_cpu_bits = 0x7F;
 constexpr uint8_t defined_line_bits = 0x03;
 constexpr uint16_t max_bank = 0x1FF;
+constexpr int cycle_bytes = 8;
 
 enum : int {
     at_af = 4, at_bc = 6, at_de = 8, at_hl = 10, at_af2 = 12, at_bc2 = 14, at_de2 = 16, at_hl2 = 18,
@@ -61,17 +62,26 @@ void z80_state_pack(const z80_md *md, uint8_t *out)
     const z80 *c = &md->cpu;
     std::memset(out, 0, z80_state_size);
     std::memcpy(out, layout_mark, sizeof layout_mark);
-    const uint16_t pairs[] = {(uint16_t)(c->a << 8 | c->f), c->bc, c->de, c->hl, c->af2, c->bc2, c->de2,
-                              c->hl2, c->ix, c->iy, c->sp, c->pc, c->wz};
-    for (int k = 0; k < (int)(sizeof pairs / sizeof pairs[0]); k++)
-        put16(out, at_af + 2 * k, pairs[k]);
+    put16(out, at_af, (uint16_t)(c->a << 8 | c->f));
+    put16(out, at_bc, c->bc);
+    put16(out, at_de, c->de);
+    put16(out, at_hl, c->hl);
+    put16(out, at_af2, c->af2);
+    put16(out, at_bc2, c->bc2);
+    put16(out, at_de2, c->de2);
+    put16(out, at_hl2, c->hl2);
+    put16(out, at_ix, c->ix);
+    put16(out, at_iy, c->iy);
+    put16(out, at_sp, c->sp);
+    put16(out, at_pc, c->pc);
+    put16(out, at_wz, c->wz);
     out[at_i] = c->i;
     out[at_r] = c->r;
     out[at_im] = c->im;
     out[at_bits] = cpu_bits(c);
     out[at_q] = c->q;
     out[at_int_data] = c->int_data;
-    for (int k = 0; k < 8; k++)
+    for (int k = 0; k < cycle_bytes; k++)
         out[at_cycles + k] = (uint8_t)(c->cycles >> (8 * k));
     put16(out, at_bank, md->bank);
     out[at_lines] = (uint8_t)((md->bus_requested & 1) | (md->reset_held & 1) << 1);
@@ -84,10 +94,18 @@ int z80_state_unpack(z80_md *md, const uint8_t *in, size_t length)
     z80 *c = &md->cpu;
     c->a = (uint8_t)(get16(in, at_af) >> 8);
     c->f = (uint8_t)get16(in, at_af);
-    uint16_t *pairs[] = {&c->bc, &c->de, &c->hl, &c->af2, &c->bc2, &c->de2, &c->hl2,
-                         &c->ix, &c->iy, &c->sp, &c->pc, &c->wz};
-    for (int k = 0; k < (int)(sizeof pairs / sizeof pairs[0]); k++)
-        *pairs[k] = get16(in, at_bc + 2 * k);
+    c->bc = get16(in, at_bc);
+    c->de = get16(in, at_de);
+    c->hl = get16(in, at_hl);
+    c->af2 = get16(in, at_af2);
+    c->bc2 = get16(in, at_bc2);
+    c->de2 = get16(in, at_de2);
+    c->hl2 = get16(in, at_hl2);
+    c->ix = get16(in, at_ix);
+    c->iy = get16(in, at_iy);
+    c->sp = get16(in, at_sp);
+    c->pc = get16(in, at_pc);
+    c->wz = get16(in, at_wz);
     c->i = in[at_i];
     c->r = in[at_r];
     c->im = in[at_im];
@@ -96,7 +114,7 @@ int z80_state_unpack(z80_md *md, const uint8_t *in, size_t length)
     c->q_prev = 0;
     c->int_data = in[at_int_data];
     c->cycles = 0;
-    for (int k = 0; k < 8; k++)
+    for (int k = 0; k < cycle_bytes; k++)
         c->cycles |= (uint64_t)in[at_cycles + k] << (8 * k);
     c->bus_wait = 0;
     md->bank = get16(in, at_bank);

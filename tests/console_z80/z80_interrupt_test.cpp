@@ -61,13 +61,34 @@ TEST_F(Z80Interrupts, EntryInEachModeTakesItsTargetAndTStates)
     }
 }
 
-TEST_F(Z80Interrupts, IntIsIgnoredWhileDisabled)
+TEST_F(Z80Interrupts, ResetClearsWhatTheChipClears)
+{
+    cpu.pc = 0x4321; cpu.i = 0x12; cpu.r = 0xB4; cpu.im = 2;
+    cpu.iff1 = cpu.iff2 = 1; cpu.halted = 1; cpu.a = 0x01; cpu.f = 0x02; cpu.sp = 0x1234;
+    cpu.bc = 0x5678;
+    z80_reset(&cpu);
+    EXPECT_EQ(cpu.pc, 0);
+    EXPECT_EQ(cpu.i, 0);
+    EXPECT_EQ(cpu.r, 0);
+    EXPECT_EQ(cpu.im, 0);
+    EXPECT_EQ(cpu.iff1 | cpu.iff2 | cpu.halted, 0);
+    EXPECT_EQ(cpu.a, 0xFF);
+    EXPECT_EQ(cpu.f, 0xFF);
+    EXPECT_EQ(cpu.sp, 0xFFFF);
+    EXPECT_EQ(cpu.bc, 0x5678) << "untouched";
+}
+
+TEST_F(Z80Interrupts, IntIsIgnoredWhileDisabledOrDropped)
 {
     cpu.pc = 0x0100;
     cpu.im = 1;
     z80_set_int(&cpu, 1, 0xFF);
     EXPECT_EQ(z80_step(&cpu), 4);
     EXPECT_EQ(cpu.pc, 0x0101);
+    cpu.iff1 = cpu.iff2 = 1;
+    z80_set_int(&cpu, 0, 0xFF);
+    EXPECT_EQ(z80_step(&cpu), 4);
+    EXPECT_EQ(cpu.pc, 0x0102);
 }
 
 TEST_F(Z80Interrupts, EiWaitsOneInstruction)
@@ -107,16 +128,19 @@ TEST_F(Z80Interrupts, HaltWaitsForTheInterruptAndReturnsPastItself)
 
 TEST_F(Z80Interrupts, RunOverHaltCountsLikeSteps)
 {
-    z80_test_load(&m, 0x0000, {op_halt});
-    cpu.r = 0x90;
-    z80 stepped = cpu;
-    int32_t spent = z80_run(&cpu, 1001);
-    int32_t stepped_spent = 0;
-    while (stepped_spent < 1001)
-        stepped_spent += z80_step(&stepped);
-    EXPECT_EQ(spent, stepped_spent);
-    EXPECT_EQ(cpu.r, stepped.r);
-    EXPECT_EQ(cpu.cycles, stepped.cycles);
+    for (int32_t budget : {1000, 1001, 1003, 1004}) {
+        SetUp();
+        z80_test_load(&m, 0x0000, {op_halt});
+        cpu.r = 0x90;
+        z80 stepped = cpu;
+        int32_t spent = z80_run(&cpu, budget);
+        int32_t stepped_spent = 0;
+        while (stepped_spent < budget)
+            stepped_spent += z80_step(&stepped);
+        EXPECT_EQ(spent, stepped_spent) << budget;
+        EXPECT_EQ(cpu.r, stepped.r) << budget;
+        EXPECT_EQ(cpu.cycles, stepped.cycles) << budget;
+    }
     EXPECT_EQ(cpu.r, 0x80 | ((0x10 + 1 + 250) & 0x7F)) << "HALT and 250 NOPs for 1004 T-states";
 }
 

@@ -76,6 +76,7 @@ TEST_F(Z80MdBus, BankedWindowReadsReachThe68000AtTheBankedAddress)
         {0x015, 0x0123, 0x0A8123}, {0x1FF, 0x7FFF, 0xFFFFFF}, {0x100, 0x0000, 0x800000},
         {0x0AA, 0x4567, 0x554567}, {0x001, 0x7001, 0x00F001},
     };
+    EXPECT_EQ(z80_read(0x8005), m68k_value(0x000005)) << "bank 0 from power-on";
     for (const auto &c : cases) {
         rec.log.clear();
         set_bank(c.bank);
@@ -95,6 +96,8 @@ TEST_F(Z80MdBus, WindowWritesReachThe68000AndOnlyTheLastNineBankBitsCount)
     uint16_t bank = 0;
     for (int k = 3; k < 12; k++)
         bank |= (uint16_t)(bits[k] << (k - 3));
+    EXPECT_EQ(md.bank, bank);
+    z80_write(0x6100, 1);   // past the register
     EXPECT_EQ(md.bank, bank);
     z80_write(0xC321, 0x5A);
     ASSERT_EQ(rec.log.size(), 1u);
@@ -128,12 +131,14 @@ TEST_F(Z80MdBus, SoundChipAndVdpPortsReachTheirCallbacks)
     z80_write(0x7F17, 0xBF);
     z80_write(0x7F00, 0x44);
     z80_write(0x7F10, 0x45);   // even: the VDP, not the PSG
-    z80_write(0x7000, 0x46);   // nothing there
+    z80_write(0x7F19, 0x47);   // odd but past the PSG: the VDP
+    z80_write(0x7001, 0x46);   // nothing there
+    z80_write(0x7F21, 0x48);   // nor here
     EXPECT_EQ(z80_read(0x4003), 0x80);
     EXPECT_EQ(z80_read(0x6000), 0xFF);
     std::vector<access> want = {
         {'Y', 0, 0x2B}, {'Y', 1, 0x80}, {'Y', 2, 0x30}, {'Y', 3, 0x71}, {'p', 0, 0x9F}, {'p', 0, 0xBF},
-        {'w', 0xC00000, 0x44}, {'w', 0xC00010, 0x45}, {'y', 3, 0x80},
+        {'w', 0xC00000, 0x44}, {'w', 0xC00010, 0x45}, {'w', 0xC00019, 0x47}, {'y', 3, 0x80},
     };
     EXPECT_EQ(rec.log, want);
     EXPECT_EQ(z80_read(0x7F08), m68k_value(0xC00008)) << "the HV counter through the 68000's map";
@@ -159,6 +164,8 @@ TEST_F(Z80MdBus, BusRequestHoldsTheZ80AndLetsThe68000In)
     uint8_t counted = md.ram[0x1000];
     EXPECT_GT(counted, 0);
     EXPECT_EQ(z80_md_m68k_read(&md, 0x1000), 0xFF) << "no access while the Z80 has the bus";
+    z80_md_m68k_write(&md, 0x1001, 0x99);
+    EXPECT_EQ(md.ram[0x1001], 0) << "nor writes";
     z80_md_bus_request(&md, 1);
     EXPECT_EQ(z80_md_bus_granted(&md), 1);
     uint16_t pc = md.cpu.pc;
@@ -167,6 +174,10 @@ TEST_F(Z80MdBus, BusRequestHoldsTheZ80AndLetsThe68000In)
     EXPECT_EQ(md.cpu.pc, pc);
     EXPECT_EQ(md.cpu.cycles, cycles + 5000);
     EXPECT_EQ(z80_md_m68k_read(&md, 0x1000), counted);
+    rec.log.clear();
+    EXPECT_EQ(z80_md_m68k_read(&md, 0x8000), 0xFF) << "the window is the Z80's alone";
+    z80_md_m68k_write(&md, 0x8000, 0x12);
+    EXPECT_TRUE(rec.log.empty());
     z80_md_m68k_write(&md, 0x1000, 0x80);
     z80_md_m68k_write(&md, 0x4000, 0x22);
     z80_md_bus_request(&md, 0);

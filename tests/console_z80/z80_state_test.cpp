@@ -72,36 +72,71 @@ TEST(Z80State, RestoredContextContinuesLikeTheOriginal)
     EXPECT_EQ(restored.bank, 0x15);
 }
 
-TEST(Z80State, FieldsSitWhereTheLayoutSays)
+// Every field set to its own value; two patterns of the state and line bits
+// so that each bit is seen set and clear.
+struct layout_case {
+    uint8_t iff1, iff2, halted, ei_delay, p, int_line, nmi_pending;
+    uint8_t state_bits;   // byte 33 by the layout
+    uint8_t requested, reset_held;
+    uint8_t line_bits;    // byte 46
+};
+
+void fill(z80_md *md, const layout_case &k)
 {
-    static z80_md md;
-    z80_md_init(&md, &links);
-    md.cpu.pc = 0x1234;
-    md.cpu.a = 0xA5;
-    md.cpu.f = 0x5A;
-    md.cpu.wz = 0xBEEF;
-    md.cpu.im = 2;
-    md.cpu.iff2 = 1;
-    md.cpu.halted = 1;
-    md.cpu.cycles = 0x0102030405ull;
-    md.bank = 0x1C3;
-    md.bus_requested = 1;
-    md.reset_held = 0;
-    uint8_t out[z80_state_size];
-    z80_state_pack(&md, out);
-    EXPECT_EQ(std::memcmp(out, "Z80\x01", 4), 0);
-    EXPECT_EQ(out[4], 0x5A);   // AF low byte: F
-    EXPECT_EQ(out[5], 0xA5);
-    EXPECT_EQ(out[26], 0x34);
-    EXPECT_EQ(out[27], 0x12);
-    EXPECT_EQ(out[28], 0xEF);
-    EXPECT_EQ(out[32], 2);
-    EXPECT_EQ(out[33], 0x02 | 0x04);   // IFF2, halted
-    EXPECT_EQ(out[36], 0x05);
-    EXPECT_EQ(out[40], 0x01);
-    EXPECT_EQ(out[44], 0xC3);
-    EXPECT_EQ(out[45], 0x01);
-    EXPECT_EQ(out[46], 0x01);
+    z80 &c = md->cpu;
+    c.a = 0xA5; c.f = 0x5A; c.bc = 0x0102; c.de = 0x0304; c.hl = 0x0506;
+    c.af2 = 0x0708; c.bc2 = 0x090A; c.de2 = 0x0B0C; c.hl2 = 0x0D0E;
+    c.ix = 0x1011; c.iy = 0x1213; c.sp = 0x1415; c.pc = 0x1617; c.wz = 0x1819;
+    c.i = 0x1A; c.r = 0x9B; c.im = 2; c.q = 0x1C; c.int_data = 0x1D;
+    c.cycles = 0x2827262524232221ull;
+    c.iff1 = k.iff1; c.iff2 = k.iff2; c.halted = k.halted; c.ei_delay = k.ei_delay;
+    c.p = k.p; c.int_line = k.int_line; c.nmi_pending = k.nmi_pending;
+    md->bank = 0x1C3;
+    md->bus_requested = k.requested;
+    md->reset_held = k.reset_held;
+}
+
+TEST(Z80State, FieldsSitWhereTheLayoutSaysAndComeBack)
+{
+    const layout_case cases[] = {
+        {1, 0, 1, 0, 1, 0, 1, 0x55, 0, 1, 0x02},
+        {0, 1, 0, 1, 0, 1, 0, 0x2A, 1, 0, 0x01},
+    };
+    for (const layout_case &k : cases) {
+        static z80_md md, back;
+        z80_md_init(&md, &links);
+        fill(&md, k);
+        uint8_t want[z80_state_size] = {
+            'Z', '8', '0', 1,
+            0x5A, 0xA5, 0x02, 0x01, 0x04, 0x03, 0x06, 0x05,   // AF BC DE HL
+            0x08, 0x07, 0x0A, 0x09, 0x0C, 0x0B, 0x0E, 0x0D,   // AF' BC' DE' HL'
+            0x11, 0x10, 0x13, 0x12, 0x15, 0x14, 0x17, 0x16, 0x19, 0x18,   // IX IY SP PC WZ
+            0x1A, 0x9B, 2, k.state_bits, 0x1C, 0x1D,
+            0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28,   // T-states
+            0xC3, 0x01, k.line_bits,
+        };
+        uint8_t out[z80_state_size];
+        std::memset(out, 0xEE, sizeof out);
+        z80_state_pack(&md, out);
+        for (int at = 0; at < z80_state_size; at++)
+            EXPECT_EQ(out[at], want[at]) << "offset " << at;
+
+        z80_md_init(&back, &links);
+        ASSERT_EQ(z80_state_unpack(&back, want, sizeof want), 1);
+        const z80 &c = back.cpu;
+        EXPECT_EQ(c.a, 0xA5); EXPECT_EQ(c.f, 0x5A); EXPECT_EQ(c.bc, 0x0102); EXPECT_EQ(c.de, 0x0304);
+        EXPECT_EQ(c.hl, 0x0506); EXPECT_EQ(c.af2, 0x0708); EXPECT_EQ(c.bc2, 0x090A);
+        EXPECT_EQ(c.de2, 0x0B0C); EXPECT_EQ(c.hl2, 0x0D0E); EXPECT_EQ(c.ix, 0x1011);
+        EXPECT_EQ(c.iy, 0x1213); EXPECT_EQ(c.sp, 0x1415); EXPECT_EQ(c.pc, 0x1617);
+        EXPECT_EQ(c.wz, 0x1819); EXPECT_EQ(c.i, 0x1A); EXPECT_EQ(c.r, 0x9B); EXPECT_EQ(c.im, 2);
+        EXPECT_EQ(c.q, 0x1C); EXPECT_EQ(c.int_data, 0x1D); EXPECT_EQ(c.cycles, 0x2827262524232221ull);
+        EXPECT_EQ(c.iff1, k.iff1); EXPECT_EQ(c.iff2, k.iff2); EXPECT_EQ(c.halted, k.halted);
+        EXPECT_EQ(c.ei_delay, k.ei_delay); EXPECT_EQ(c.p, k.p); EXPECT_EQ(c.int_line, k.int_line);
+        EXPECT_EQ(c.nmi_pending, k.nmi_pending);
+        EXPECT_EQ(back.bank, 0x1C3);
+        EXPECT_EQ(back.bus_requested, k.requested);
+        EXPECT_EQ(back.reset_held, k.reset_held);
+    }
 }
 
 TEST(Z80State, MalformedContextsAreRefusedUntouched)
@@ -124,7 +159,8 @@ TEST(Z80State, MalformedContextsAreRefusedUntouched)
         {"unknown state bit", 33, 0x80, z80_state_size},
         {"bank past 9 bits", 45, 0x02, z80_state_size},
         {"unknown line bit", 46, 0x04, z80_state_size},
-        {"tail not zero", 95, 1, z80_state_size},
+        {"tail not zero", 47, 1, z80_state_size},
+        {"tail not zero at the end", 95, 1, z80_state_size},
     };
     for (const auto &c : cases) {
         uint8_t bad[z80_state_size + 1];
