@@ -18,6 +18,17 @@ enum : int {
     at_bits = 33, at_q = 34, at_int_data = 35, at_cycles = 36, at_bank = 44, at_lines = 46,
 };
 
+// The 16-bit registers and where each is kept (AF is two bytes of the chip's).
+struct pair_field {
+    int at;
+    uint16_t z80::*reg;
+};
+constexpr pair_field pair_fields[] = {
+    {at_bc, &z80::bc}, {at_de, &z80::de}, {at_hl, &z80::hl}, {at_af2, &z80::af2},
+    {at_bc2, &z80::bc2}, {at_de2, &z80::de2}, {at_hl2, &z80::hl2}, {at_ix, &z80::ix},
+    {at_iy, &z80::iy}, {at_sp, &z80::sp}, {at_pc, &z80::pc}, {at_wz, &z80::wz},
+};
+
 void put16(uint8_t *out, int at, uint16_t v)
 {
     out[at] = (uint8_t)v;
@@ -63,18 +74,8 @@ void z80_state_pack(const z80_md *md, uint8_t *out)
     std::memset(out, 0, z80_state_size);
     std::memcpy(out, layout_mark, sizeof layout_mark);
     put16(out, at_af, (uint16_t)(c->a << 8 | c->f));
-    put16(out, at_bc, c->bc);
-    put16(out, at_de, c->de);
-    put16(out, at_hl, c->hl);
-    put16(out, at_af2, c->af2);
-    put16(out, at_bc2, c->bc2);
-    put16(out, at_de2, c->de2);
-    put16(out, at_hl2, c->hl2);
-    put16(out, at_ix, c->ix);
-    put16(out, at_iy, c->iy);
-    put16(out, at_sp, c->sp);
-    put16(out, at_pc, c->pc);
-    put16(out, at_wz, c->wz);
+    for (const pair_field &p : pair_fields)
+        put16(out, p.at, c->*p.reg);
     out[at_i] = c->i;
     out[at_r] = c->r;
     out[at_im] = c->im;
@@ -94,18 +95,8 @@ int z80_state_unpack(z80_md *md, const uint8_t *in, size_t length)
     z80 *c = &md->cpu;
     c->a = (uint8_t)(get16(in, at_af) >> 8);
     c->f = (uint8_t)get16(in, at_af);
-    c->bc = get16(in, at_bc);
-    c->de = get16(in, at_de);
-    c->hl = get16(in, at_hl);
-    c->af2 = get16(in, at_af2);
-    c->bc2 = get16(in, at_bc2);
-    c->de2 = get16(in, at_de2);
-    c->hl2 = get16(in, at_hl2);
-    c->ix = get16(in, at_ix);
-    c->iy = get16(in, at_iy);
-    c->sp = get16(in, at_sp);
-    c->pc = get16(in, at_pc);
-    c->wz = get16(in, at_wz);
+    for (const pair_field &p : pair_fields)
+        c->*p.reg = get16(in, p.at);
     c->i = in[at_i];
     c->r = in[at_r];
     c->im = in[at_im];
