@@ -51,6 +51,7 @@ void vdp_write_control(vdp_t *v, uint16_t word)
         v->pending = 0;
         v->address = (v->address & 0x3FFF) | (uint32_t)(word & 3) << 14;
         v->code = (uint8_t)((v->code & 3) | (word >> 2 & 0x3C));
+        v->fill_pending = 0;   // a new command drops a fill still waiting for its word
         if ((v->code & VDP_CODE_DMA) && (v->regs[VDP_REG_MODE2] & VDP_MODE2_DMA))
             vdp_dma_start(v);
         return;

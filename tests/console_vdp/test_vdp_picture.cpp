@@ -212,11 +212,16 @@ void crowd_sprites(vdp_kit_t *k, kit_random_t *r, int operators)
     kit_vram_words(k, SPRITES, table, VDP_MAX_SPRITES * 4);
 }
 
-TEST(VdpSprites, EightySpritesMatchModelWithLimitsAndMask)
+class CrowdedSprites : public ::testing::TestWithParam<int> {};
+
+// 40 columns: 20 sprites and 40 cells a line of the 80; 32 columns: 16
+// sprites and 32 cells of the first 64 (the table ends there).
+TEST_P(CrowdedSprites, MatchModelWithLimitsAndMask)
 {
     vdp_kit_t *k = kit_new();
-    kit_random_t r = { 0x5EED5u };
+    kit_random_t r = { 0x5EED5u + (uint32_t)GetParam() };
     set_layout(k);
+    kit_register(k, 12, GetParam() ? 0x81 : 0x00);
     random_tiles(k, &r);
     random_cram(k, &r);
     random_names(k, &r, PLANE_A, 2048, 4);
@@ -226,6 +231,63 @@ TEST(VdpSprites, EightySpritesMatchModelWithLimitsAndMask)
     expect_frame_matches(k, &st);
     EXPECT_TRUE(st.overflow);
     EXPECT_TRUE(vdp_read_status(&k->chip) & VDP_STATUS_OVERFLOW);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vdp, CrowdedSprites, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int> &i) { return std::string(i.param ? "h40" : "h32"); });
+
+// Register 0 bit 5 shows the backdrop over the line's first eight pixels.
+TEST(VdpPicture, LeftColumnBlankMatchesModel)
+{
+    vdp_kit_t *k = kit_new();
+    kit_random_t r = { 0x1EF7u };
+    set_layout(k);
+    kit_register(k, 0, 0x24);
+    random_tiles(k, &r);
+    random_names(k, &r, PLANE_A, 2048, 2);
+    random_names(k, &r, PLANE_B, 2048, 2);
+    crowd_sprites(k, &r, 0);
+    model_state_t st = {};
+    expect_frame_matches(k, &st);
+    EXPECT_EQ(kit_row_bytes(k, 8 + 100)[7], 0x21);
+}
+
+// Double-resolution interlace: cells are 8 x 16 (64 bytes a tile) and each
+// field shows every other line of the 448-line picture: line L of the even
+// field is picture line 2L, of the odd field 2L + 1. Sprites are placed 256
+// above the screen with 16-line cells.
+TEST(VdpPicture, DoubleResolutionFieldsShowAlternateLines)
+{
+    vdp_kit_t *k = kit_new();
+    set_layout(k);
+    kit_register(k, 12, 0x87);
+    // Tile 1 (64 bytes at 0x40): row n has colour n (rows 0-15; row 0 transparent).
+    uint16_t tile[32];
+    for (int row = 0; row < 16; row++)
+        tile[row * 2] = tile[row * 2 + 1] = (uint16_t)(row * 0x1111);
+    kit_vram_words(k, 0x40, tile, 32);
+    static uint16_t names[2048];
+    for (auto &n : names)
+        n = 0x0001;
+    kit_vram_words(k, PLANE_B, names, 2048);
+    // A 1 x 1 sprite (8 x 16) of tile 1 at picture lines 2 x 40 .. + 15, x 100.
+    const uint16_t sprite[4] = { 256 + 80, 0x0000, 0x2001, 128 + 100 };
+    kit_vram_words(k, SPRITES, sprite, 4);
+    // The field flag flips at each frame's start; the lines of a frame are
+    // drawn with the field it started with.
+    for (int field = 0; field < 2; field++) {
+        int odd = k->chip.odd_frame;
+        vdp_run(&k->chip, vdp_clocks_to_frame_end(&k->chip));
+        ASSERT_NE(k->chip.odd_frame, odd);
+        odd = k->chip.odd_frame;
+        kit_run_to_row(k, 100);
+        for (int line = 0; line < 40; line++) {
+            int colour = (2 * line + odd) % 16;
+            ASSERT_EQ(kit_row_bytes(k, 8 + line)[10], colour ? colour : 0x21) << "field " << odd << " line " << line;
+        }
+        // The sprite's row 6 or 7 (picture line 86 or 87) on screen line 43.
+        EXPECT_EQ(kit_row_bytes(k, 8 + 43)[100], 0x10 + 6 + odd);
+    }
 }
 
 // A hand-made line: sprite A at x 100, then a masking sprite at x 0, then B
