@@ -69,6 +69,9 @@ const case64_t cases64[] = {
     {-((int64_t)1 << 40) - 12345, 97},        // overflow, negative
     {0x123456789ALL, 0x10000},
     {INT64_MIN, -1},                          // overflow of the 64-bit quotient too
+    {-5000, -1},
+    {(int64_t)INT32_MIN, -1},                 // 2^31: overflow, as a 32-bit division would
+    {0, 0},                                   // zero by zero: a positive quotient
     {987654321, 0},                           // division by zero
     {-987654321, 0},
 };
