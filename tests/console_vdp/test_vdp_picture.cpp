@@ -66,6 +66,16 @@ void random_cram(vdp_kit_t *k, kit_random_t *r)
         kit_cram(k, i, (uint16_t)(kit_next(r) & 0x0EEE));
 }
 
+// Tiles, colours and both planes' names (one entry in `high_a` / `high_b`
+// of high priority).
+void random_planes(vdp_kit_t *k, kit_random_t *r, int count, int high_a, int high_b)
+{
+    random_tiles(k, r);
+    random_cram(k, r);
+    random_names(k, r, PLANE_A, count, high_a);
+    random_names(k, r, PLANE_B, count, high_b);
+}
+
 void sprites_off(vdp_kit_t *k)
 {
     static const uint16_t none[4] = { 0, 0, 0, 0 };
@@ -119,10 +129,7 @@ TEST_P(PlaneScroll, LinesMatchModel)
     kit_register(k, 12, c.h40 ? 0x81 : 0x00);
     kit_register(k, 11, c.hscroll_mode | c.per_column << 2);
     kit_register(k, 16, c.size);
-    random_tiles(k, &r);
-    random_cram(k, &r);
-    random_names(k, &r, PLANE_A, 4096, 3);
-    random_names(k, &r, PLANE_B, 4096, 3);
+    random_planes(k, &r, 4096, 3, 3);
     static uint16_t hs[448];
     for (int i = 0; i < 448; i++)
         hs[i] = (uint16_t)(kit_next(&r) & 0x3FF);
@@ -164,10 +171,7 @@ TEST_P(WindowSplit, LinesMatchModel)
     kit_register(k, 16, 0x01);
     kit_register(k, 17, GetParam().h);
     kit_register(k, 18, GetParam().v);
-    random_tiles(k, &r);
-    random_cram(k, &r);
-    random_names(k, &r, PLANE_A, 2048, 2);
-    random_names(k, &r, PLANE_B, 2048, 2);
+    random_planes(k, &r, 2048, 2, 2);
     random_names(k, &r, WINDOW, 2048, 2);
     static uint16_t hs[448];
     for (int i = 0; i < 448; i++)
@@ -222,10 +226,7 @@ TEST_P(CrowdedSprites, MatchModelWithLimitsAndMask)
     kit_random_t r = { 0x5EED5u + (uint32_t)GetParam() };
     set_layout(k);
     kit_register(k, 12, GetParam() ? 0x81 : 0x00);
-    random_tiles(k, &r);
-    random_cram(k, &r);
-    random_names(k, &r, PLANE_A, 2048, 4);
-    random_names(k, &r, PLANE_B, 2048, 4);
+    random_planes(k, &r, 2048, 4, 4);
     crowd_sprites(k, &r, 0);
     model_state_t st = {};
     expect_frame_matches(k, &st);
@@ -243,9 +244,7 @@ TEST(VdpPicture, LeftColumnBlankMatchesModel)
     kit_random_t r = { 0x1EF7u };
     set_layout(k);
     kit_register(k, 0, 0x24);
-    random_tiles(k, &r);
-    random_names(k, &r, PLANE_A, 2048, 2);
-    random_names(k, &r, PLANE_B, 2048, 2);
+    random_planes(k, &r, 2048, 2, 2);
     crowd_sprites(k, &r, 0);
     model_state_t st = {};
     expect_frame_matches(k, &st);
@@ -347,10 +346,7 @@ TEST(VdpShadowHighlight, PriorityMixMatchesModel)
     set_layout(k);
     kit_register(k, 12, 0x89);
     kit_register(k, 11, 4);
-    random_tiles(k, &r);
-    random_cram(k, &r);
-    random_names(k, &r, PLANE_A, 2048, 3);
-    random_names(k, &r, PLANE_B, 2048, 4);
+    random_planes(k, &r, 2048, 3, 4);
     for (int i = 0; i < VDP_VSRAM_USED; i++)
         kit_vsram(k, i, (uint16_t)(kit_next(&r) & 0x3FF));
     crowd_sprites(k, &r, 1);
