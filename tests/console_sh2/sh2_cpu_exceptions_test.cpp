@@ -129,6 +129,23 @@ TEST(Sh2Exceptions, InterruptAboveMaskOnly)
     EXPECT_EQ(kit_read32(k.get(), sp - 8), START + 2 * k->cpu.r[3]) << "returns to the first ADD not run";
 }
 
+// LDC and the other control-register transfers hold interrupts off until the
+// next instruction has run: the request unmasked by LDC R0,SR is taken after
+// the ADD that follows it.
+TEST(Sh2Exceptions, NoInterruptRightAfterLdc)
+{
+    auto k = kit_new();
+    kit_start(k.get(), START, STACK, {0x400E, 0x7301, 0x7301, 0x7301}); // LDC R0,SR; ADD #1,R3
+    kit_write32(k.get(), (64 + 2) * 4, 0x3000);
+    kit_program(k.get(), 0x3000, {0x0009, 0x0009, 0x0009, 0x0009});
+    k->cpu.r[0] = 0;
+    sh2_onchip_irq(&k->cpu.onchip, 5, 0);
+    sh2_run(&k->cpu, 1);
+    sh2_run(&k->cpu, 1);
+    EXPECT_EQ(k->cpu.r[3], 1u);
+    EXPECT_EQ(kit_read32(k.get(), STACK - 8), START + 4);
+}
+
 TEST(Sh2Exceptions, NmiIgnoresTheMask)
 {
     auto k = kit_new();

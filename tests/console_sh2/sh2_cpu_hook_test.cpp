@@ -38,24 +38,26 @@ std::unique_ptr<cpu_kit> start_hooked(std::initializer_list<uint16_t> program)
     return k;
 }
 
-TEST(Sh2Hook, LongLoad)
+// A load reports the value as read (a byte unextended), after the fetch.
+TEST(Sh2Hook, LoadsReportTheRawValue)
 {
-    auto k = start_hooked({0x6212}); // MOV.L @R1,R2
-    kit_write32(k.get(), DATA, 0x89ABCDEF);
-    k->cpu.r[1] = DATA;
-    kit_steps(k.get(), 1);
-    expect_events({{START, START, 0x6212, 2, READ}, {START, DATA, 0x89ABCDEF, 4, READ}});
-    EXPECT_EQ(kit_hook_events()[0].sh2, 0u);
-}
-
-TEST(Sh2Hook, ByteLoadReportsTheRawByte)
-{
-    auto k = start_hooked({0x6210}); // MOV.B @R1,R2
-    kit_write32(k.get(), DATA, 0x80000000);
-    k->cpu.r[1] = DATA;
-    kit_steps(k.get(), 1);
-    expect_events({{START, START, 0x6210, 2, READ}, {START, DATA, 0x80, 1, READ}});
-    EXPECT_EQ(k->cpu.r[2], 0xFFFFFF80u);
+    struct load_case {
+        uint16_t op;
+        uint32_t size, reported, loaded;
+    } cases[] = {
+        {0x6212, 4, 0x80ABCDEF, 0x80ABCDEF}, // MOV.L @R1,R2
+        {0x6211, 2, 0x80AB, 0xFFFF80AB},     // MOV.W @R1,R2
+        {0x6210, 1, 0x80, 0xFFFFFF80},       // MOV.B @R1,R2
+    };
+    for (const load_case &c : cases) {
+        auto k = start_hooked({c.op});
+        kit_write32(k.get(), DATA, 0x80ABCDEF);
+        k->cpu.r[1] = DATA;
+        kit_steps(k.get(), 1);
+        expect_events({{START, START, c.op, 2, READ}, {START, DATA, c.reported, c.size, READ}});
+        EXPECT_EQ(k->cpu.r[2], c.loaded);
+        EXPECT_EQ(kit_hook_events()[0].sh2, 0u);
+    }
 }
 
 TEST(Sh2Hook, StoreReportedBeforeTheWrite)

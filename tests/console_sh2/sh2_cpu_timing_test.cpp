@@ -16,23 +16,19 @@ constexpr uint32_t CCR_CE = 1;
 // ADD #1,R3; DT R4; BF/S back to ADD; NOP in the slot: 5 cycles a turn.
 const std::initializer_list<uint16_t> LOOP = {0x7301, 0x4410, 0x8FFC, 0x0009};
 
-TEST(Sh2Timing, LoopWithoutWaits)
+// Ten turns of the loop in the budget: 5 cycles a turn, plus the wait of each
+// of its four fetches.
+TEST(Sh2Timing, LoopTurnsInABudget)
 {
-    auto k = kit_new();
-    kit_start(k.get(), START, STACK, LOOP);
-    k->cpu.r[4] = 1000;
-    EXPECT_EQ(sh2_run(&k->cpu, 50), 0);
-    EXPECT_EQ(k->cpu.r[3], 10u);
-}
-
-TEST(Sh2Timing, FetchWaitsAddUp)
-{
-    auto k = kit_new();
-    kit_start(k.get(), START, STACK, LOOP);
-    k->cpu.r[4] = 1000;
-    k->read_wait = 2; // four fetches a turn
-    EXPECT_EQ(sh2_run(&k->cpu, 130), 0);
-    EXPECT_EQ(k->cpu.r[3], 10u);
+    const struct { int32_t read_wait, budget; } cases[] = {{0, 50}, {2, 130}, {5, 250}};
+    for (const auto &c : cases) {
+        auto k = kit_new();
+        kit_start(k.get(), START, STACK, LOOP);
+        k->cpu.r[4] = 1000;
+        k->read_wait = c.read_wait;
+        EXPECT_EQ(sh2_run(&k->cpu, c.budget), 0) << c.read_wait;
+        EXPECT_EQ(k->cpu.r[3], 10u) << c.read_wait;
+    }
 }
 
 TEST(Sh2Timing, CacheHitsCostNothing)
@@ -115,6 +111,36 @@ TEST(Sh2Routing, CachedThroughAndPurge)
     kit_steps(k.get(), 2);
     EXPECT_EQ(k->cpu.r[7], 0xBBBBBBBBu) << "after the purge the line is read again";
     EXPECT_EQ(kit_read32(k.get(), 0x8000), 0xBBBBBBBBu) << "a purge write writes no memory";
+}
+
+// Four lines A-D of one set fill its four ways. A is read, then B, C and D
+// written (write hits make them more recent), then A read again: that read
+// must make A the most recent even though A was the line the set last read,
+// so the fifth line E replaces B. Hits read from the set's remembered line
+// must keep the order exactly as the cache does.
+TEST(Sh2Routing, ReplacementOrderSurvivesRepeatedHits)
+{
+    const uint32_t line[5] = {0x8080, 0x8480, 0x8880, 0x8C80, 0x9080}; // all in set 8
+    auto k = kit_new();
+    // MOV.L @R1..@R4,R0; MOV.L @R1,R0; MOV.L R0,@R2..@R4; MOV.L @R1,R0; MOV.L @R5,R0
+    kit_start(k.get(), START, STACK,
+              {0x6042, 0x6032, 0x6022, 0x6012, 0x6012, 0x2202, 0x2302, 0x2402, 0x6012, 0x6052});
+    sh2_onchip_write(&k->cpu.onchip, CCR, CCR_CE, 1);
+    for (int i = 0; i < 5; i++) {
+        k->cpu.r[1 + i] = line[i];
+        kit_write32(k.get(), line[i], 0xA0 + (uint32_t)i);
+    }
+    kit_steps(k.get(), 10);
+    for (int i = 0; i < 4; i++)
+        kit_write32(k.get(), line[i], 0xB0 + (uint32_t)i); // behind the cache's back
+    const uint32_t want[4] = {0xA0, 0xB1, 0xA0, 0xA0}; // only B was replaced
+    for (int i : {0, 2, 3, 1}) { // B last: its own miss replaces another line
+        kit_program(k.get(), 0x1100, {0x6012});
+        k->cpu.pc = 0x1100;
+        k->cpu.r[1] = line[i];
+        kit_steps(k.get(), 1);
+        EXPECT_EQ(k->cpu.r[0], want[i]) << "line " << i;
+    }
 }
 
 TEST(Sh2Routing, DataArrayAsRam)
