@@ -87,6 +87,12 @@ int32_t m68k_cpu_run(m68k_cpu_t *cpu, int32_t cycles);
 int32_t m68k_cpu_step(m68k_cpu_t *cpu);
 // Sets the interrupt line: level 0-7 and how its vector is found.
 void m68k_cpu_set_irq(m68k_cpu_t *cpu, int level, int vector);
+// Ends the bus access in progress with a bus error: called by a bus function
+// from inside an access while the processor runs, it stacks the 14-byte
+// group 0 frame (function code of a data access), jumps through vector 2 and
+// abandons the instruction by unwinding out of the bus function, which must
+// therefore hold nothing that needs releasing. Outside a run it does nothing.
+void m68k_cpu_bus_error(m68k_cpu_t *cpu, uint32_t address, int read);
 // Writes SR with the stack-pointer swap a change of S implies.
 void m68k_cpu_set_sr(m68k_cpu_t *cpu, uint16_t sr);
 // The address of the instruction about to run.

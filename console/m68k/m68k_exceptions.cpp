@@ -1,6 +1,6 @@
 // The 68000's exception processing: the 6-byte frame of groups 1 and 2 (trap,
 // illegal, privilege, trace, interrupt, CHK, TRAPV, division by zero) and the
-// 14-byte frame of group 0 (address error).
+// 14-byte frame of group 0 (address error, bus error).
 //
 // Group 0 frame, from the new SSP upwards (word offsets):
 //   +0  access word: IR bits 15-5, R/W (bit 4, 1 = read), I/N (bit 3),
@@ -70,11 +70,12 @@ void m68k_interrupt(m68k_cpu_t *c, int level, uint32_t return_pc)
     m68k_branch(c, target, 2);
 }
 
-// Address error: the faulting access still takes its bus cycle, then 8 idle
-// clocks before the frame is written.
-constexpr int ADDRESS_ERROR_IDLE = 4 + 8;
+// Group 0: the faulting access still takes its bus cycle (an address error's
+// is not yet counted, a bus error's is), then 8 idle clocks before the frame
+// is written.
+constexpr int GROUP0_IDLE = 8, ABORTED_ACCESS = 4;
 
-[[noreturn]] void m68k_address_error(m68k_cpu_t *c, uint32_t address, int read, int space)
+[[noreturn]] static void group0(m68k_cpu_t *c, int vector, uint32_t address, int read, int space, int idle_clocks)
 {
     if (c->in_group0) {
         // A fault while stacking a fault: the processor halts.
@@ -89,7 +90,7 @@ constexpr int ADDRESS_ERROR_IDLE = 4 + 8;
     uint32_t pc = c->pc - 2 + (uint32_t)c->ae_adjust;
     uint16_t access = (uint16_t)((c->ir & 0xFFE0) | (read ? 0x10 : 0) | space_fc(c, space));
     m68k_set_sr(c, (uint16_t)((old | SR_S) & ~SR_T));
-    idle(c, ADDRESS_ERROR_IDLE);
+    idle(c, idle_clocks);
     uint32_t sp = c->ctx.a[7] - 14;
     c->ctx.a[7] = sp;
     mem_write<2>(c, sp + 12, pc & 0xFFFF);
@@ -99,8 +100,20 @@ constexpr int ADDRESS_ERROR_IDLE = 4 + 8;
     mem_write<2>(c, sp + 4, address & 0xFFFF);
     mem_write<2>(c, sp, access);
     mem_write<2>(c, sp + 2, address >> 16);
-    uint32_t target = mem_read<4>(c, VEC_ADDRESS_ERROR * 4);
+    uint32_t target = mem_read<4>(c, (uint32_t)vector * 4);
     m68k_branch(c, target, 2);
     c->in_group0 = 0;
     std::longjmp(*c->fault, 1);
+}
+
+[[noreturn]] void m68k_address_error(m68k_cpu_t *c, uint32_t address, int read, int space)
+{
+    group0(c, VEC_ADDRESS_ERROR, address, read, space, ABORTED_ACCESS + GROUP0_IDLE);
+}
+
+void m68k_cpu_bus_error(m68k_cpu_t *cpu, uint32_t address, int read)
+{
+    if (!cpu->fault)
+        return;   // not inside a run: nothing to abandon
+    group0(cpu, VEC_BUS_ERROR, address, read, SPACE_DATA, GROUP0_IDLE);
 }

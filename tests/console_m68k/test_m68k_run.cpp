@@ -198,3 +198,66 @@ TEST(m68k_run, privileged_instructions_trap_in_user_mode_on_the_supervisor_stack
 }
 
 }  // namespace
+
+namespace {
+
+m68k_cpu_t *faulting_cpu;
+constexpr uint32_t NO_DEVICE = 0xA00000;
+
+uint32_t read16_with_hole(void *user, uint32_t address)
+{
+    if (address == NO_DEVICE)
+        m68k_cpu_bus_error(faulting_cpu, address, 1);
+    return test_memory_get16(static_cast<m68k_test_memory_t *>(user), address);
+}
+
+TEST(m68k_run, a_bus_error_stacks_the_group_0_frame_and_takes_vector_2)
+{
+    machine_t m;
+    start(&m, {0x3039, 0x00A0, 0x0000, 0x4E71});   // MOVE.W $A00000,D0
+    test_memory_put32(&m.mem, 2 * 4, HANDLER + 0x40);
+    put_words(&m, HANDLER + 0x40, {0x7C07, 0x60FE});   // MOVEQ #7,D6; BRA.S self
+    m.cpu.bus.read16 = read16_with_hole;
+    faulting_cpu = &m.cpu;
+    m.cpu.ctx.d[0] = 0x55555555;
+    m68k_cpu_run(&m.cpu, 300);
+    uint32_t sp = STACK - 14;
+    EXPECT_EQ(m.cpu.ctx.d[6], 7u);
+    EXPECT_EQ(m.cpu.ctx.d[0], 0x55555555u);
+    EXPECT_EQ(test_memory_get16(&m.mem, sp) & 0x1F, 0x15u);   // read, supervisor data
+    EXPECT_EQ(test_memory_get32(&m.mem, sp + 2), NO_DEVICE);
+    EXPECT_EQ(test_memory_get16(&m.mem, sp + 6), 0x3039u);
+    EXPECT_EQ(test_memory_get16(&m.mem, sp + 8), 0x2700u);
+    // Outside a run the call changes nothing.
+    m68k_cpu_t idle_cpu{};
+    m68k_cpu_bus_error(&idle_cpu, NO_DEVICE, 1);
+    EXPECT_EQ(idle_cpu.ctx.a[7], 0u);
+}
+
+TEST(m68k_run, level_7_is_taken_through_mask_7_once_per_rise)
+{
+    machine_t m;
+    start(&m, idle_loop, 0x2700);
+    put_words(&m, HANDLER, {0x5286, 0x4E73});   // ADDQ.L #1,D6; RTE
+    m68k_cpu_set_irq(&m.cpu, 7, M68K_AUTOVECTOR);
+    m68k_cpu_run(&m.cpu, 2000);
+    EXPECT_EQ(m.cpu.ctx.d[6], 1u);   // held high: taken once
+    m68k_cpu_set_irq(&m.cpu, 0, M68K_AUTOVECTOR);
+    m68k_cpu_set_irq(&m.cpu, 7, M68K_AUTOVECTOR);
+    m68k_cpu_run(&m.cpu, 2000);
+    EXPECT_EQ(m.cpu.ctx.d[6], 2u);
+}
+
+TEST(m68k_run, an_address_error_while_stacking_one_halts_the_processor)
+{
+    machine_t m;
+    start(&m, {0x3010, 0x4E71});   // MOVE.W (A0),D0
+    m.cpu.ctx.a[0] = 0x4001;
+    m.cpu.ctx.a[7] = 0x7001;       // an odd supervisor stack
+    m68k_cpu_run(&m.cpu, 500);
+    EXPECT_TRUE(m.cpu.halted);
+    EXPECT_EQ(m68k_cpu_run(&m.cpu, 500), 500);   // the budget passes, nothing runs
+    EXPECT_NE(m.cpu.ctx.d[7], 42u);
+}
+
+}  // namespace
