@@ -52,13 +52,12 @@ struct mixed_t {
     uint8_t backdrop;
 };
 
-static inline mixed_t mix(uint8_t s, uint8_t a, uint8_t b, uint8_t backdrop, int shadow_mode)
+// One pixel with shadow/highlight.
+static inline mixed_t mix_shadow(uint8_t s, uint8_t a, uint8_t b, uint8_t backdrop)
 {
     const uint8_t layer[4] = { backdrop, s, a, b };
     int from = pick(s, a, b, 0);
     mixed_t m = { (uint8_t)(layer[from] & VDP_LAYER_INDEX), NORMAL, (uint8_t)(from == FROM_NONE) };
-    if (!shadow_mode)
-        return m;
     int shadowed = !(a & VDP_LAYER_PRIORITY) && !(b & VDP_LAYER_PRIORITY);
     if (from == FROM_SPRITE) {
         uint8_t index = s & VDP_LAYER_INDEX;
@@ -163,7 +162,7 @@ static void mix_line(vdp_t *v, int row, int left, const vdp_line_t *g, const uin
     uint8_t *marks = v->out.backdrop ? v->out.backdrop + row * VDP_SCREEN_WIDTH + left : nullptr;
     for (int x = 0; x < g->width; x++) {
         int i = VDP_LAYER_MARGIN + x;
-        mixed_t m = mix(sp[i], pa[i], pb[i], backdrop, shadow_mode);
+        mixed_t m = mix_shadow(sp[i], pa[i], pb[i], backdrop);
         if (screen)
             screen[x] = v->rgb[m.intensity][m.index];
         if (bytes)
@@ -187,13 +186,16 @@ void vdp_render_line(vdp_t *v, int line)
     }
     vdp_line_t g;
     vdp_render_geometry(v, line, &g);
+    // The layer lines of the line being drawn (one chip drawn at a time).
     static uint8_t sp[VDP_LAYER_PIXELS], pa[VDP_LAYER_PIXELS], pb[VDP_LAYER_PIXELS];
     vdp_planes_draw(v, &g, pa, pb);
     vdp_sprites_draw(v, &g, sp);
     int left = (VDP_SCREEN_WIDTH - g.width) / 2;
     mix_line(v, row, left, &g, sp, pa, pb, backdrop);
-    if (left)
-        fill_backdrop(v, row, 0, left, backdrop), fill_backdrop(v, row, left + g.width, VDP_SCREEN_WIDTH, backdrop);
+    if (left) {
+        fill_backdrop(v, row, 0, left, backdrop);
+        fill_backdrop(v, row, left + g.width, VDP_SCREEN_WIDTH, backdrop);
+    }
     if (v->regs[VDP_REG_MODE1] & VDP_MODE1_LEFT_BLANK)
         fill_backdrop(v, row, left, left + LEFT_BLANK_PIXELS, backdrop);
 }
