@@ -160,7 +160,6 @@ static void one_pass(m68k_cpu_t *c, int use_patches, int32_t stop_wait)
         }
     }
     uint32_t op = c->ir;
-    c->ird = (uint16_t)op;
     c->trace_pending = (c->sr & SR_T) ? 1 : 0;
     c->ae_adjust = 0;
     m68k_table[op](c, op);

@@ -55,9 +55,7 @@ struct m68k_cpu_t {
     uint8_t stopped;       // STOP: waits for an interrupt above the mask
     uint8_t halted;        // double bus fault: nothing runs until reset
     uint8_t trace_pending; // T was set when the last instruction began
-    uint8_t in_group0;     // building an address-error frame (a second one halts)
-    uint16_t ird;          // opcode of the instruction in progress
-    uint16_t pad_;
+    uint8_t in_group0;     // building a group 0 frame (a second fault halts)
     uint64_t clock;        // cycles run since reset (for the machine's timing)
     // Patch window, read afresh before each instruction: the run loop calls
     // *patch_hook when (pc - *patch_low) as unsigned 32 bits < *patch_span.

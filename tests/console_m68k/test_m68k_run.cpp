@@ -99,8 +99,12 @@ TEST(m68k_run, an_interrupt_takes_44_cycles_with_the_auto_vector)
     machine_t m;
     start(&m, idle_loop, 0x2000);
     m68k_cpu_set_irq(&m.cpu, 4, M68K_AUTOVECTOR);
+    static int acknowledged;
+    acknowledged = 0;
+    m.cpu.irq_ack = [](void *, int level) { acknowledged = level; };
     EXPECT_EQ(m68k_cpu_step(&m.cpu), 44);
     EXPECT_EQ(m68k_cpu_pc(&m.cpu), HANDLER);
+    EXPECT_EQ(acknowledged, 4);
 }
 
 TEST(m68k_run, stop_waits_until_an_interrupt_above_its_mask)

@@ -2,6 +2,8 @@
 // is loaded (registers, SR, the two prefetch words, the RAM it touches), one
 // instruction runs with any exception it raises, and every register, SR, PC,
 // the prefetch queue, every final RAM byte and the duration must match.
+// Every case matches, TAS and TRAPV included (upstream could not verify those
+// two against hardware; their recorded results are taken as they stand).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,24 +18,6 @@
 using nlohmann::json;
 
 namespace {
-
-// Cases whose recorded result cannot be matched for a reason upstream gives.
-struct known_case_t {
-    const char *file;
-    const char *name;
-    const char *reason;
-};
-const known_case_t known_cases[] = {
-    {"", "", ""},
-};
-
-int is_known(const std::string &file, const std::string &name)
-{
-    for (const auto &k : known_cases)
-        if (file == k.file && name == k.name)
-            return 1;
-    return 0;
-}
 
 m68k_test_memory_t &memory()
 {
@@ -110,7 +94,7 @@ TEST_P(m68k_vectors, every_case_matches)
     json cases = json::parse(text);
     ASSERT_FALSE(cases.empty());
     m68k_cpu_init_tables();
-    int failed = 0, known = 0;
+    int failed = 0;
     std::string report;
     for (const auto &k : cases) {
         m68k_cpu_t cpu;
@@ -119,17 +103,10 @@ TEST_P(m68k_vectors, every_case_matches)
         std::string diff = compare(&cpu, k["final"], cycles, k["length"].get<int32_t>());
         if (diff.empty())
             continue;
-        std::string name = k["name"].get<std::string>();
-        if (is_known(GetParam(), name)) {
-            known++;
-            continue;
-        }
         if (failed++ < 12)
-            report += "\n  " + name + ":" + diff;
+            report += "\n  " + k["name"].get<std::string>() + ":" + diff;
     }
     EXPECT_EQ(failed, 0) << GetParam() << ": " << failed << " of " << cases.size() << " cases differ" << report;
-    if (known)
-        std::printf("%s: %d known upstream cases skipped\n", GetParam().c_str(), known);
 }
 
 std::vector<std::string> files()
