@@ -97,8 +97,10 @@ int32_t sh2_run(sh2_t *s, int32_t cycles)
         }
         sh2_onchip_advance(&s->onchip, &s->bus, s->clock - advanced);
         advanced = s->clock;
-        if (sh2_onchip_address_error(&s->onchip))
+        if (sh2_onchip_address_error(&s->onchip)) {
+            s->sleeping = 0;
             sh2_exception_entry(s, SH2_VECTOR_DMA_ADDRESS_ERROR, s->pc, 0);
+        }
     }
     s->total_cycles += (uint64_t)s->clock;
     return cycles - s->clock;

@@ -44,6 +44,21 @@ void set_creg(sh2_t *s, int which, uint32_t v)
     }
 }
 
+// @Rn+ and @-Rn transfers of a long.
+uint32_t pop_long(sh2_t *s, uint32_t op)
+{
+    uint32_t a = RN;
+    uint32_t v = sh2_read<4>(s, a);
+    RN = a + 4;
+    return v;
+}
+void push_long(sh2_t *s, uint32_t op, uint32_t v)
+{
+    uint32_t a = RN - 4;
+    sh2_write<4>(s, a, v);
+    RN = a;
+}
+
 template <int WHICH> void op_ldc(sh2_t *s, uint32_t op)
 {
     set_creg(s, WHICH, RN);
@@ -51,10 +66,7 @@ template <int WHICH> void op_ldc(sh2_t *s, uint32_t op)
 }
 template <int WHICH> void op_ldc_inc(sh2_t *s, uint32_t op)
 {
-    uint32_t a = RN;
-    uint32_t v = sh2_read<4>(s, a);
-    RN = a + 4;
-    set_creg(s, WHICH, v);
+    set_creg(s, WHICH, pop_long(s, op));
     s->clock += SH2_EXTRA_LOAD_SR;
     s->irq_hold = 1;
 }
@@ -65,9 +77,7 @@ template <int WHICH> void op_stc(sh2_t *s, uint32_t op)
 }
 template <int WHICH> void op_stc_dec(sh2_t *s, uint32_t op)
 {
-    uint32_t a = RN - 4;
-    sh2_write<4>(s, a, *creg(s, WHICH));
-    RN = a;
+    push_long(s, op, *creg(s, WHICH));
     s->clock += SH2_EXTRA_STORE_CONTROL;
     s->irq_hold = 1;
 }
@@ -78,10 +88,7 @@ template <int WHICH> void op_lds(sh2_t *s, uint32_t op)
 }
 template <int WHICH> void op_lds_inc(sh2_t *s, uint32_t op)
 {
-    uint32_t a = RN;
-    uint32_t v = sh2_read<4>(s, a);
-    RN = a + 4;
-    *sreg(s, WHICH) = v;
+    *sreg(s, WHICH) = pop_long(s, op);
     s->irq_hold = 1;
 }
 template <int WHICH> void op_sts(sh2_t *s, uint32_t op)
@@ -91,9 +98,7 @@ template <int WHICH> void op_sts(sh2_t *s, uint32_t op)
 }
 template <int WHICH> void op_sts_dec(sh2_t *s, uint32_t op)
 {
-    uint32_t a = RN - 4;
-    sh2_write<4>(s, a, *sreg(s, WHICH));
-    RN = a;
+    push_long(s, op, *sreg(s, WHICH));
     s->irq_hold = 1;
 }
 

@@ -91,6 +91,29 @@ TEST(Sh2Exceptions, MisalignedDataAccess)
         EXPECT_NE(a.address, 0x8002u) << "the misaligned read reaches no bus";
 }
 
+// A DMA channel started on a source not aligned to its long unit: the DMAC
+// stops with its address error, and the processor takes vector 10 whatever
+// its mask.
+TEST(Sh2Exceptions, DmaAddressError)
+{
+    auto k = kit_new();
+    kit_start(k.get(), START, STACK, {});
+    for (uint32_t i = 0; i < 64; i++)
+        kit_write16(k.get(), START + 2 * i, 0x0009);
+    kit_write32(k.get(), 10 * 4, 0x3300);
+    kit_program(k.get(), 0x3300, {0xAFFE, 0x0009}); // BRA to itself
+    sh2_onchip_t *o = &k->cpu.onchip;
+    sh2_onchip_write(o, 0xFFFFFF80, 0x06005002, 4); // SAR0, misaligned
+    sh2_onchip_write(o, 0xFFFFFF84, 0x06004000, 4); // DAR0
+    sh2_onchip_write(o, 0xFFFFFF88, 4, 4);          // TCR0
+    sh2_onchip_write(o, 0xFFFFFF8C, 0x5A01, 4);     // CHCR0: increment both, long, auto request, DE
+    sh2_onchip_write(o, 0xFFFFFFB0, 1, 4);          // DMAOR: DME
+    sh2_run(&k->cpu, 100);
+    EXPECT_EQ(k->cpu.pc & ~0xFu, 0x3300u);
+    EXPECT_EQ(k->cpu.r[15], STACK - 8) << "taken once";
+    EXPECT_EQ(kit_read32(k.get(), STACK - 4), 0x0F0u);
+}
+
 TEST(Sh2Exceptions, OddJumpTarget)
 {
     auto k = kit_new();
