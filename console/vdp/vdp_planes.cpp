@@ -74,8 +74,8 @@ static void draw_plane(const vdp_t *v, const vdp_line_t *g, const plane_t *p, ui
         int vc = c < 0 ? 0 : c;
         int vs = v->vsram[per_column ? 2 * vc + p->index : p->index] & vmask;
         int py = (g->y + vs) & p->height_mask;
-        uint32_t row_base = p->table + (uint32_t)((py / g->cell_rows) * p->width_cells) * 2;
-        int in_cell = py % g->cell_rows;
+        uint32_t row_base = p->table + (uint32_t)((py >> g->cell_shift) * p->width_cells) * 2;
+        int in_cell = py & (g->cell_rows - 1);
         for (int t = 0; t < 2; t++) {
             int sx = fine + COLUMN_PIXELS * c + 8 * t;
             int px = (sx - p->hscroll) & p->width_mask;
@@ -112,7 +112,7 @@ static void draw_window(const vdp_t *v, const vdp_line_t *g, int from, int to, u
     uint32_t mask = g->h40 ? 0x3C : 0x3E;
     uint32_t table = (uint32_t)(v->regs[VDP_REG_WINDOW] & mask) << 10;
     int width_cells = g->h40 ? 64 : 32;
-    int cell_row = g->y / g->cell_rows, in_cell = g->y % g->cell_rows;
+    int cell_row = g->y >> g->cell_shift, in_cell = g->y & (g->cell_rows - 1);
     uint32_t row_base = table + (uint32_t)(cell_row * width_cells) * 2;
     for (int x = from; x < to; x += 8) {
         uint16_t entry = vdp_vram_word(v, row_base + (uint32_t)(x >> 3) * 2);

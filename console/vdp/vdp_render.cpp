@@ -20,6 +20,7 @@ void vdp_render_geometry(const vdp_t *v, int line, vdp_line_t *g)
     g->h40 = vdp_h40(v);
     g->width = g->h40 ? 320 : 256;
     g->cell_rows = doubled ? 16 : 8;
+    g->cell_shift = doubled ? 4 : 3;
     g->tile_shift = doubled ? 6 : 5;
 }
 

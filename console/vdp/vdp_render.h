@@ -31,6 +31,7 @@ struct vdp_line_t {
     int y;             // line in plane and sprite coordinates (doubled in double-resolution interlace)
     int width;         // 256 or 320
     int cell_rows;     // 8, or 16 in double-resolution interlace
+    int cell_shift;    // cell_rows as a shift: 3 or 4
     int tile_shift;    // bytes of a tile as a shift: 5, or 6 in double resolution
     int h40;
 };

@@ -89,8 +89,8 @@ static void draw_cells(vdp_t *v, const vdp_line_t *g, const found_t *f, int cell
         if (sx + 8 <= 0 || sx >= g->width)
             continue;
         int column = (attr & ATTR_HFLIP) ? wide - 1 - k : k;
-        uint32_t tile = (attr & ATTR_TILE) + (uint32_t)(column * high + row / g->cell_rows);
-        uint32_t at = (tile << g->tile_shift) + (uint32_t)(row % g->cell_rows) * 4;
+        uint32_t tile = (attr & ATTR_TILE) + (uint32_t)(column * high + (row >> g->cell_shift));
+        uint32_t at = (tile << g->tile_shift) + (uint32_t)(row & (g->cell_rows - 1)) * 4;
         uint64_t pixels = vdp_tile_row(v, at, (attr & ATTR_HFLIP) != 0, colour);
         put_cell(v, s + VDP_LAYER_MARGIN, sx, g->width, pixels);
     }
