@@ -3,6 +3,7 @@
 // wrong lengths are refused; any bytes load into a chip that runs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "console/ym2612/ym2612_state.h"
@@ -50,6 +51,20 @@ TEST(Ym2612State, SavedChipGoesOnTheSame) {
     for (int i = 0; i < 2 * 3000; i++) ASSERT_EQ(out_a[i], out_b[i]) << "value " << i;
     EXPECT_EQ(ym2612_read_status(&a), ym2612_read_status(&b));
     EXPECT_NE(ym2612_read_status(&a) & 3, 0);
+}
+
+TEST(Ym2612State, FreshChipLoadsWithBothOutputsOn) {
+    ym2612_t a, b;
+    ym2612_reset(&a);
+    uint8_t chip[YM_STATE_SIZE];
+    ym2612_state_save(&a, chip);
+    std::memset(&b, 0x55, sizeof b);
+    ASSERT_EQ(ym2612_state_load(&b, chip, YM_STATE_SIZE), 1);
+    for (int c = 0; c < YM_CHANNELS; c++) {
+        EXPECT_EQ(b.channel[c].left, 1) << "channel " << c;
+        EXPECT_EQ(b.channel[c].right, 1) << "channel " << c;
+        EXPECT_EQ(b.channel[c].algorithm, 0) << "channel " << c;
+    }
 }
 
 TEST(Ym2612State, WrongLengthOrFormatIsRefused) {

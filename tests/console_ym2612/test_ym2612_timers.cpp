@@ -87,6 +87,19 @@ TEST(Ym2612Timers, ClearingOneFlagKeepsTheOther) {
     EXPECT_EQ(ym2612_read_status(&ym) & 3, 0);
 }
 
+// A sample every 144 input clocks; the clocks left over carry to the next run.
+TEST(Ym2612Clock, MakesASampleEvery144Clocks) {
+    ym2612_t ym;
+    ym2612_reset(&ym);
+    int16_t buffer[2 * 32];
+    buffer[2 * 10] = 0x1234;
+    EXPECT_EQ(ym2612_run(&ym, 10 * SAMPLE + 50, buffer, 32), 10);
+    EXPECT_EQ(buffer[2 * 10], 0x1234);
+    EXPECT_EQ(ym2612_run(&ym, SAMPLE - 51, buffer, 32), 0);
+    EXPECT_EQ(ym2612_run(&ym, 1, buffer, 32), 1);
+    EXPECT_EQ(ym2612_run(&ym, 20 * SAMPLE, buffer, 5), 5);   // only what fits is kept
+}
+
 TEST(Ym2612Busy, LastsThirtyTwoInternalCyclesAfterAWrite) {
     ym2612_t ym;
     ym2612_reset(&ym);

@@ -137,23 +137,42 @@ TEST(Ym2612Algorithm, SevenAtEqualLevelsIsFourTimesOne) {
     for (int i = 0; i < 1000; i++) ASSERT_EQ(b[i], 4 * a[i]) << "sample " << i;
 }
 
-// Channel 3 in special mode: operator 1 takes its frequency from A9/AD,
-// in normal mode from the channel's A2/A6.
-TEST(Ym2612Channel3, SpecialModeGivesOperatorsTheirOwnFrequency) {
+// Channel 3 in special mode: operators 1, 2 and 3 take their frequencies
+// from A9/AD, AA/AE and A8/AC, operator 4 keeps the channel's A2/A6; in
+// normal mode all four use A2/A6.
+struct special_case_t {
+    int op, low_register, fnum, block;
+};
+
+class Channel3 : public ::testing::TestWithParam<special_case_t> {};
+
+TEST_P(Channel3, SpecialModeGivesOperatorsTheirOwnFrequency) {
+    const special_case_t t = GetParam();
     for (int special = 0; special <= 1; special++) {
         ym2612_t ym;
         ym2612_reset(&ym);
         ym_voice_t v;   // channel 3 at F-number 617, block 4
+        for (int i = 0; i < 4; i++) v.total_level[i] = i == t.op - 1 ? 0 : 127;
         ym_set_voice(&ym, 2, v);
-        ym_reg(&ym, 0, 0xAD, (5 << 3) | (1000 >> 8));
-        ym_reg(&ym, 0, 0xA9, 1000 & 0xFF);
+        const int others[3][2] = {{0xA9, 300}, {0xAA, 450}, {0xA8, 900}};
+        for (const auto &o : others) {   // every special register set, so a mix-up shows
+            ym_reg(&ym, 0, o[0] + 4, (2 << 3) | (o[1] >> 8));
+            ym_reg(&ym, 0, o[0], o[1] & 0xFF);
+        }
+        ym_reg(&ym, 0, t.low_register + 4, (t.block << 3) | (t.fnum >> 8));
+        ym_reg(&ym, 0, t.low_register, t.fnum & 0xFF);
         ym_reg(&ym, 0, 0x27, special ? 0x40 : 0x00);
-        ym_key(&ym, 2, 1);
+        ym_key(&ym, 2, 1 << (t.op - 1));
         std::vector<double> x = ym_channel_samples(&ym, 2, 8192);
-        double want = special ? expected_cycles(1000, 5, 1) : expected_cycles(617, 4, 1);
-        EXPECT_NEAR(dft_peak(x, want / 1.5, want * 1.5), want, want * 0.002) << "special " << special;
+        double want = special && t.op < 4 ? expected_cycles(t.fnum, t.block, 1) : expected_cycles(617, 4, 1);
+        EXPECT_NEAR(dft_peak(x, want / 1.5, want * 1.5), want, want * 0.002)
+            << "operator " << t.op << " special " << special;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ym2612, Channel3,
+                         ::testing::Values(special_case_t{1, 0xA9, 1000, 5}, special_case_t{2, 0xAA, 1300, 3},
+                                           special_case_t{3, 0xA8, 800, 5}, special_case_t{4, 0xA8, 800, 5}));
 
 // The DAC: an unsigned 8-bit sample becomes channel 6's 9-bit output
 // (sample - 128) * 2, and the ladder moves non-zero values 4 further from 0.
