@@ -58,12 +58,10 @@ static int write_record(int fd)
     return ok;
 }
 
-int analog_save_record(const char *path)
+int analog_save_record_aside(const char *path, char *temp, int temp_size)
 {
-    char temp[RECORD_PATH_LIMIT + sizeof TEMP_SUFFIX];
-    if (strlen(path) >= RECORD_PATH_LIMIT)
+    if (strlen(path) >= RECORD_PATH_LIMIT || snprintf(temp, temp_size, "%s%s", path, TEMP_SUFFIX) >= temp_size)
         return 0;
-    snprintf(temp, sizeof temp, "%s%s", path, TEMP_SUFFIX);
     int fd = mkstemp(temp);
     if (fd < 0)
         return 0;
@@ -73,7 +71,19 @@ int analog_save_record(const char *path)
         unlink(temp);
         return 0;
     }
-    if (!write_record(fd) || file_replace(temp, path) != 0) {
+    if (!write_record(fd)) {
+        unlink(temp);
+        return 0;
+    }
+    return 1;
+}
+
+int analog_save_record(const char *path)
+{
+    char temp[ANALOG_TEMP_PATH_LIMIT];
+    if (!analog_save_record_aside(path, temp, sizeof temp))
+        return 0;
+    if (file_replace(temp, path) != 0) {
         unlink(temp);
         return 0;
     }

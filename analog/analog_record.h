@@ -46,6 +46,13 @@ uint32_t on_playback(m68k_context_t *context, uint32_t address);
 // and renames it over path: 1 only when all of it was written, else 0 with any
 // earlier file at path left as it was.
 int analog_save_record(const char *path);
+// The first half of that: the whole record written and flushed to a new
+// temporary file beside path, whose name goes to temp (temp_size bytes, at
+// least ANALOG_TEMP_PATH_LIMIT for any path analog_save_record takes). 1 when
+// written; the caller then puts it in place (file_replace) or removes it.
+// 0 leaves no file behind.
+int analog_save_record_aside(const char *path, char *temp, int temp_size);
+constexpr int ANALOG_TEMP_PATH_LIMIT = 1108;   // a record path, ".XXXXXX" and the terminator
 // Reads a file of exactly ANALOG_RECORD_BYTES bytes into the record: 1 on
 // success; otherwise (missing, shorter, longer) the record becomes all zeros
 // and 0. tick_recorded is cleared either way.

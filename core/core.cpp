@@ -48,6 +48,10 @@ void core_run_frame(uint16_t buttons)
 }
 
 int core_save_state(const char *path) { return machine_save_state(path) ? 1 : 0; }
+int core_save_state_aside(const char *path, char *temp, int temp_size)
+{
+    return machine_save_state_aside(path, temp, temp_size) ? 1 : 0;
+}
 int core_load_state(const char *path) { return machine_load_state(path) ? 1 : 0; }
 
 // The machine keeps the cartridge in file byte order, so the sum runs over the

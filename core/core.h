@@ -41,6 +41,12 @@ extern int core_audio_frame_count;
 int core_init(const char *rom_path, int sound_rate);   // 0, or -1 after "cannot load %s\n"
 void core_run_frame(uint16_t buttons);
 int core_save_state(const char *path);                 // 1 on success, else 0
+// For a save that replaces several files together: the state written and
+// flushed to a new temporary file beside path, its name in temp (at least
+// CORE_STATE_TEMP_LIMIT bytes); 1 when written, and the caller puts it in
+// place (file_replace) or removes it; 0 leaves no file behind.
+int core_save_state_aside(const char *path, char *temp, int temp_size);
+constexpr int CORE_STATE_TEMP_LIMIT = 1032;            // a 1023-byte path, ".XXXXXX" and the terminator
 int core_load_state(const char *path);                 // 1 on success, else 0
 uint32_t core_rom_crc32(void);
 uint16_t core_parse_buttons(const char *text);         // exits 1 on an unknown letter

@@ -141,6 +141,9 @@ extern int16_t core_mix_buffer[MACHINE_MIX_BYTES / 2];
 // The state file (core/state_file.cpp): 1 on success, else 0. A failed save
 // leaves any earlier file at the path intact; a failed load changes nothing.
 int machine_save_state(const char *path);
+// The state written and flushed to a new temporary file beside path, named in
+// temp; 1 when written, else 0 with nothing left behind.
+int machine_save_state_aside(const char *path, char *temp, int temp_size);
 int machine_load_state(const char *path);
 // Rebuilds what depends on the memories and registers after they were
 // replaced wholesale (state load): converted palette, video mode.

@@ -30,6 +30,18 @@
 //     requested frame buffer, 8 DREQ FIFO words (each 16-bit little-endian),
 //     then FIFO word count and words still to come (32-bit), zeros.
 //   devices (61, 16 bytes): pad-1 buttons (16-bit), zeros.
+//
+// After the table's chunks comes the identity chunk (id 120, 16 bytes): the
+// cartridge's CRC-32 and size in bytes, the format of the packed contexts
+// (STATE_CONTEXT_FORMAT), and a zero word. A state whose identity names
+// another cartridge (any image can be given the accepted CRC over its first
+// bytes, but not the same size and CRC of the whole) or another context
+// format is refused before anything is applied: its contexts would leave a
+// stuck machine. A state without the chunk (written before it existed) loads
+// as before; readers that do not know the id skip it.
+// Example: a cartridge of 0x300000 bytes whose CRC-32 is 0x7896B62E, with
+// format 1, gives the data bytes
+// 2E B6 96 78  00 00 30 00  01 00 00 00  00 00 00 00.
 // Example: a saved machine whose D0 is 0x12345678 starts chunk 1 with the
 // bytes 78 56 34 12 right after its id byte 01 and length bytes 60 00 00 00.
 #pragma once
@@ -41,6 +53,12 @@ constexpr uint32_t STATE_MAX_CHUNK = 0x80000;        // longer chunks are refuse
 constexpr uint32_t STATE_VARIABLE_LIMIT = 67936;     // largest variable chunk read
 constexpr uint8_t STATE_DEVICES_CHUNK = 61;
 constexpr uint8_t STATE_CD_FIRST = 12, STATE_CD_LAST = 23;
+constexpr uint8_t STATE_IDENTITY_CHUNK = 120;
+constexpr uint32_t STATE_IDENTITY_LENGTH = 16;
+// The layout of the packed contexts (chunks 1, 9, 26, 29 and the variable
+// chip chunks). Raised whenever any of them changes, so that a state written
+// by another layout is refused instead of misread.
+constexpr uint32_t STATE_CONTEXT_FORMAT = 1;
 
 struct state_chunk_t {
     uint8_t id;

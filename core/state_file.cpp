@@ -78,6 +78,24 @@ static int write_le32(stream_t *s, uint32_t v)
     return stream_write(s, b, 4);
 }
 
+// The identity of the running machine as the identity chunk holds it.
+static void identity_of_machine(uint8_t out[STATE_IDENTITY_LENGTH])
+{
+    const uint32_t words[4] = {(uint32_t)crc32(0L, machine.rom, machine.rom_size), machine.rom_size,
+                               STATE_CONTEXT_FORMAT, 0};
+    for (int w = 0; w < 4; w++)
+        for (int b = 0; b < 4; b++)
+            out[w * 4 + b] = (uint8_t)(words[w] >> (8 * b));
+}
+
+static int write_identity(stream_t *s)
+{
+    uint8_t id = STATE_IDENTITY_CHUNK, data[STATE_IDENTITY_LENGTH];
+    identity_of_machine(data);
+    return stream_write(s, &id, 1) && write_le32(s, STATE_IDENTITY_LENGTH) &&
+           stream_write(s, data, STATE_IDENTITY_LENGTH);
+}
+
 static int write_contents(stream_t *s)
 {
     if (!stream_write(s, MAGIC, MAGIC_BYTES) || !write_le32(s, STATE_VERSION))
@@ -89,7 +107,7 @@ static int write_contents(stream_t *s)
             || !stream_write(s, state_chunk_data(k), state_chunks[k].length))
             return 0;
     }
-    return 1;
+    return write_identity(s);
 }
 
 // Writes the whole file through fd and closes it; the data is on disk when it returns 1.
@@ -127,17 +145,31 @@ static int write_to_fd(int fd, int gzip)
     return ok;
 }
 
-int machine_save_state(const char *path)
+int machine_save_state_aside(const char *path, char *temp, int temp_size)
 {
-    char temp[PATH_LIMIT + sizeof TEMP_SUFFIX];
-    if (strlen(path) >= PATH_LIMIT)
+    if (strlen(path) >= PATH_LIMIT || snprintf(temp, temp_size, "%s%s", path, TEMP_SUFFIX) >= temp_size)
         return 0;
-    snprintf(temp, sizeof temp, "%s%s", path, TEMP_SUFFIX);
     int fd = mkstemp(temp);
     if (fd < 0)
         return 0;
-    if (file_give_usual_mode(fd) != 0 || !write_to_fd(fd, is_gzip_path(path))
-        || file_replace(temp, path) != 0) {
+    if (file_give_usual_mode(fd) != 0) {
+        close(fd);
+        unlink(temp);
+        return 0;
+    }
+    if (!write_to_fd(fd, is_gzip_path(path))) {
+        unlink(temp);
+        return 0;
+    }
+    return 1;
+}
+
+int machine_save_state(const char *path)
+{
+    char temp[PATH_LIMIT + sizeof TEMP_SUFFIX];
+    if (!machine_save_state_aside(path, temp, sizeof temp))
+        return 0;
+    if (file_replace(temp, path) != 0) {
         unlink(temp);
         return 0;
     }
@@ -222,6 +254,30 @@ static int read_variable_chunk(stream_t *s, int k, uint32_t length)
     return 1;
 }
 
+// The identity chunk: 1 when it names the running cartridge and context
+// format, else 0 after a line saying what it names.
+static int read_identity(stream_t *s, uint32_t length)
+{
+    uint8_t got[STATE_IDENTITY_LENGTH], want[STATE_IDENTITY_LENGTH];
+    if (length != STATE_IDENTITY_LENGTH) {
+        state_log("load_state @ %x: bad identity length %u\n", s->offset, (unsigned)length);
+        return 0;
+    }
+    if (!read_exact(s, got, STATE_IDENTITY_LENGTH))
+        return 0;
+    identity_of_machine(want);
+    if (memcmp(got, want, STATE_IDENTITY_LENGTH) != 0) {
+        uint32_t w[3];
+        for (int i = 0; i < 3; i++)
+            w[i] = got[i * 4] | (uint32_t)got[i * 4 + 1] << 8 | (uint32_t)got[i * 4 + 2] << 16 |
+                   (uint32_t)got[i * 4 + 3] << 24;
+        state_log("load_state: state of another cartridge or core (crc %08x, %u bytes, format %u)\n", w[0], w[1],
+                  w[2]);
+        return 0;
+    }
+    return 1;
+}
+
 // One chunk; 1 read, 0 failed, 2 the end of the list.
 static int read_chunk(stream_t *s, int *saw_devices)
 {
@@ -243,6 +299,8 @@ static int read_chunk(stream_t *s, int *saw_devices)
         state_log("load_state @ %x: cd chunk in non CD state?\n", s->offset);
         return 0;
     }
+    if (id == STATE_IDENTITY_CHUNK)
+        return read_identity(s, length);
     int k = state_chunk_find(id);
     if (k < 0) {
         state_log("load_state: skipping unknown chunk %i of size %i\n", id, (int)length);

@@ -4,7 +4,6 @@
 #include "picture/gl_functions.h"
 #include "picture/gl_objects.h"
 #include "renderer/widescreen.h"
-#include "shell/paths.h"
 #include "shell/settings.h"
 
 #include <cmath>
@@ -127,7 +126,7 @@ int toggle_fullscreen(SDL_Window *window)
     if (!set_fullscreen(window, on))
         return 0;
     fullscreen = on;
-    settings_save(data_path(SETTINGS_FILE_NAME), SETTINGS_HEADER, settings, SETTINGS_COUNT);
+    settings_rewrite();
     return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 bool debug_capture_key = false;
@@ -33,16 +34,26 @@ static void cmdline_defaults(cmdline_t *cmd)
     cmd->rom_path = nullptr;
 }
 
-// One -p entry; 0 when its frame number does not scan or the table is full.
+// One -p entry: a frame number, then nothing or a colon and at most
+// SCRIPTED_LETTERS_LIMIT button letters. 0 when the text does not parse whole
+// (no frame number, one that does not fit an int, "5S" without the colon, a
+// space among the letters, too many letters) or the table is full: a script
+// that parsed only in part would press other buttons than it says.
 static int add_scripted(cmdline_t *cmd, const char *text)
 {
     int frame;
     const char *rest;
     if (!decimal_int(text, &frame, &rest))
-        return 0;   // no frame number, or one that does not fit an int
+        return 0;
     char letters[SCRIPTED_LETTERS_LIMIT + 1] = "";
-    if (*rest == ':')
-        sscanf(rest + 1, "%15s", letters);
+    if (*rest == ':') {
+        size_t n = strlen(rest + 1);
+        if (n > SCRIPTED_LETTERS_LIMIT || strpbrk(rest + 1, " \t\n\v\f\r"))
+            return 0;
+        memcpy(letters, rest + 1, n + 1);
+    } else if (*rest != 0) {
+        return 0;
+    }
     if (cmd->scripted_count >= SCRIPTED_LIMIT)
         return 0;
     uint16_t mask = core_parse_buttons(letters);
@@ -52,18 +63,14 @@ static int add_scripted(cmdline_t *cmd, const char *text)
     return 1;
 }
 
-// -d, -t and -r read their number as atoi does (text that is no number gives
-// 0), except that a number too large for an int is a usage error rather than
-// a wrapped value (-d 4294967301 would otherwise check frames 0 to 5).
+// -d, -t and -r take a whole decimal number that fits an int: text that is
+// no number ("-d abc" would otherwise check frame 0), a number with anything
+// after it, and a number too large for an int (-d 4294967301 would check
+// frames 0 to 5) are usage errors.
 static int number_option(const char *arg, int *out)
 {
     const char *end;
-    if (decimal_int(arg, out, &end))
-        return 1;
-    if (end != arg)
-        return 0;
-    *out = 0;
-    return 1;
+    return decimal_int(arg, out, &end) && *end == 0;
 }
 
 // Applies one option; 0 on a usage error.

@@ -5,7 +5,9 @@
 // Example: zelk -d 300 -p 0:S -p 40: -p 120:CR game.32x
 //   check_frames 300; scripted (0, S), (40, none), (120, C|R); rom_path game.32x.
 // In check mode pad 1 then holds S on frames 0-39, nothing on 40-119 and C+R
-// from frame 120 on.
+// from frame 120 on. Every number and every -p must parse whole: "-d abc",
+// "-d 5x" and "-p 5S" (no colon) are usage errors, not frame 0 or "no
+// buttons from frame 5".
 //
 // glibc's getopt moves operands behind the options, so an option may also
 // follow the ROM ("zelk game.32x -d 5"); setting POSIXLY_CORRECT in the
@@ -14,7 +16,7 @@
 #include <cstdint>
 
 constexpr int SCRIPTED_LIMIT = 256;        // -p entries; a 257th is a usage error
-constexpr int SCRIPTED_LETTERS_LIMIT = 15; // button letters scanned from one -p
+constexpr int SCRIPTED_LETTERS_LIMIT = 15; // button letters of one -p; more is a usage error
 constexpr const char *PROGRAM_VERSION_LINE = "Zelkmere 1.2.2";
 
 struct cmdline_t {

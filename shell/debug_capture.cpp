@@ -23,6 +23,7 @@
 bool debug_capture_requested = false;
 
 static constexpr const char *NOTICE_SAVED = "Debug info saved";
+static constexpr const char *NOTICE_NOT_SAVED = "Debug info not saved";
 static constexpr int CONSOLE_LINES_3D = 224;
 
 static int make_folder(const char *path)
@@ -202,6 +203,15 @@ void write_debug_info(SDL_Window *window)
     char name[DEBUG_FOLDER_NAME_LIMIT];
     int made = debug_make_folder(emulated_frames, folder, name);
     const char *target = made || folder_exists(folder) ? folder : nullptr;
+    if (!target) {
+        // Nothing can be written: say so rather than name a folder that
+        // does not exist.
+        fprintf(stderr, "debug info not written: no folder could be made (last tried %s)\n",
+                folder[0] ? folder : name);
+        set_notice(NOTICE_NOT_SAVED);
+        debug_capture_requested = false;
+        return;
+    }
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     write_screen(target, dw, dh);

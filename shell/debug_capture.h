@@ -14,7 +14,9 @@
 // created, the same with "-2", "-3", ... up to "-99". Example: two captures
 // at frame 1234 give "zelk-debug-001234" and "zelk-debug-001234-2". When no
 // name can be created the last one tried is used if it exists as a folder;
-// otherwise every file is skipped, and the line and the notice still appear.
+// otherwise nothing is written: "debug info not written: no folder could be
+// made (last tried <path>)" goes to standard error and the notice is "Debug
+// info not saved".
 #pragma once
 #include <SDL.h>
 

@@ -129,6 +129,10 @@ static void handle_events(SDL_Window *window)
             return;
         }
     }
+    // A change the settings file could not keep is told once, after the
+    // menu has closed (notices are hidden under it).
+    if (!menu_is_open() && settings_take_unsaved_news())
+        set_notice(SETTINGS_NOT_SAVED_NOTICE);
 }
 
 static void update_title(SDL_Window *window)

@@ -35,7 +35,7 @@ static const char *const FIXED_LABELS[MENU_ITEM_COUNT - MENU_NUMBERED_ITEMS] = {
 
 static void rewrite_settings(void)
 {
-    settings_save(data_path(SETTINGS_FILE_NAME), SETTINGS_HEADER, settings, SETTINGS_COUNT);
+    settings_rewrite();
 }
 
 // The queue keeps its length while the menu is open.
@@ -69,7 +69,10 @@ void set_menu_open(SDL_Window *window, int open)
 {
     if (open) {
         int widescreen_before = widescreen;
-        settings_load(data_path(SETTINGS_FILE_NAME), settings, SETTINGS_COUNT);
+        // A file the last change could not be written to holds older values
+        // than those in force: it is not read back over them.
+        if (!settings_stale)
+            settings_load(data_path(SETTINGS_FILE_NAME), settings, SETTINGS_COUNT);
         far_view_apply_settings();
         if (widescreen != widescreen_before)
             fit_window_width(window);

@@ -5,6 +5,7 @@
 #include "core/file_replace.h"
 #include "core/regular_file.h"
 #include "shell/decimal_number.h"
+#include "shell/paths.h"
 
 #include <climits>
 #include <cstdint>
@@ -220,6 +221,31 @@ int settings_save(const char *path, const char *header, const settings_row *tabl
         return 0;
     }
     return 1;
+}
+
+int settings_stale;
+static int unsaved_news;
+
+int settings_rewrite(void)
+{
+    const char *path = data_path(SETTINGS_FILE_NAME);
+    if (settings_save(path, SETTINGS_HEADER, settings, SETTINGS_COUNT)) {
+        settings_stale = 0;
+        return 1;
+    }
+    if (!settings_stale) {
+        fprintf(stderr, "settings cannot be saved to %s\n", path);
+        unsaved_news = 1;
+    }
+    settings_stale = 1;
+    return 0;
+}
+
+int settings_take_unsaved_news(void)
+{
+    int news = unsaved_news;
+    unsaved_news = 0;
+    return news;
 }
 
 void settings_restore_defaults(const settings_row *table, int count)

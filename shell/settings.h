@@ -67,5 +67,21 @@ int settings_load(const char *path, const settings_row *table, int count);
 // untouched, else 1. Callers ignore the result: a failed rewrite keeps the
 // values in memory.
 int settings_save(const char *path, const char *header, const settings_row *table, int count);
+// The running program's rewrite of "zelk.ini" beside it after a change from
+// the keyboard or the menu. When the file cannot be written (a read-only
+// folder, a full disk) the values in memory stay in force and the file now
+// holds older ones: settings_stale is set until a rewrite succeeds, so that
+// opening the menu does not read those older values back over the player's
+// change. The first failure after a success prints "settings cannot be saved
+// to <path>" on standard error and leaves news for the player that
+// settings_take_unsaved_news hands out once. 1 when the file was written.
+// Example: in a read-only folder key 7 steps widescreen 1 to 2; the line is
+// printed, the notice follows, and the menu opened later still shows 21:9.
+int settings_rewrite(void);
+extern int settings_stale;
+// 1 once after a rewrite failed that followed a good one (or none), else 0.
+int settings_take_unsaved_news(void);
+constexpr const char *SETTINGS_NOT_SAVED_NOTICE = "Settings cannot be saved";
+
 // Puts every variable of the table back to its built-in default.
 void settings_restore_defaults(const settings_row *table, int count);

@@ -263,6 +263,41 @@ TEST(CheckSummary, OnePictureAtTheLimit)
                     "HLE (GPU) vs SH2s: 1 pictures, average 85.00%, lowest 85.00% (frame 1), 0 below 85%\n");
 }
 
+TEST(CheckSummary, LowestPictureOnATieAndWhenEveryPictureMatches)
+{
+    // Two pictures share the lowest percentage: the earlier frame is named.
+    // Every picture at 100%: none is lower than the start, frame -1.
+    struct summary_case {
+        int matching[4];
+        const char *line;
+    };
+    const summary_case cases[] = {
+        {{950, 900, 970, 900},
+         "HLE (GPU) vs SH2s: 4 pictures, average 93.00%, lowest 90.00% (frame 21), 0 below 85%\n"},
+        {{1000, 1000, 1000, 1000},
+         "HLE (GPU) vs SH2s: 4 pictures, average 100.00%, lowest 100.00% (frame -1), 0 below 85%\n"},
+    };
+    for (const summary_case &k : cases) {
+        static const summary_case *current;
+        current = &k;
+        std::string text = captured([](FILE *f) {
+            gpu_results_reset();
+            check_counts_t c;
+            check_counts_reset(&c);
+            c.frames = 40;
+            for (int i = 0; i < 4; i++) {
+                count_hle_composite(f, &c, 20 + i, {0, -1, -1});
+                count_gpu(f, 20 + i, 1000, current->matching[i]);
+            }
+            print_check_summary(f, &c, 1);
+            gpu_results_reset();
+        });
+        size_t at = text.find("HLE (GPU)");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.substr(at), k.line);
+    }
+}
+
 TEST(CheckSummary, NoRaceFrames)
 {
     std::string text = captured([](FILE *f) {

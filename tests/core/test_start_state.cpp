@@ -62,8 +62,24 @@ TEST_F(StartStateTest, MissingStateEndsWithStatusOne)
     EXPECT_NE(text("err.txt").find(state + ": not a saved state\n"), std::string::npos);
 }
 
+TEST_F(StartStateTest, StateOfAnotherCartridgeEndsWithStatusOne)
+{
+    // Any image can be given the accepted CRC over its header; the state
+    // still names its own cartridge, and the program's is another.
+    ASSERT_EQ(rom_image_write_supported((dir + "/other.32x").c_str(), 0x2000), 1);
+    ASSERT_EQ(core_init((dir + "/other.32x").c_str(), 48000), 0);
+    std::string state = dir + "/other.mds";
+    ASSERT_EQ(core_save_state(state.c_str()), 1);
+    EXPECT_EQ(run_with_state(state), 1);
+    std::string err = text("err.txt");
+    EXPECT_NE(err.find("load_state: state of another cartridge or core"), std::string::npos) << err;
+    EXPECT_NE(err.find(state + ": not a saved state\n"), std::string::npos) << err;
+}
+
 TEST_F(StartStateTest, SavedStateLoadsBeforeTheCheck)
 {
+    // The state is saved by the machine running the same cartridge.
+    ASSERT_EQ(core_init((dir + "/game.32x").c_str(), 48000), 0);
     machine.m68k_ram[0x100] = 0x5A;
     std::string state = dir + "/good.mds.gz";
     ASSERT_EQ(core_save_state(state.c_str()), 1);

@@ -159,7 +159,60 @@ TEST_F(StateFileTest, SavedFileHasTheHeaderAndTheChunkListInOrder)
         EXPECT_EQ(f.substr(at + 1, 4), le32(c.length)) << "chunk " << c.id;
         at += 5 + c.length;
     }
-    EXPECT_EQ(at, f.size());
+    // Then the identity: the cartridge's CRC-32 and size, context format 1.
+    ASSERT_EQ(at + 5 + 16, f.size());
+    EXPECT_EQ((uint8_t)f[at], 120);
+    EXPECT_EQ(f.substr(at + 1, 4), le32(16));
+    EXPECT_EQ(f.substr(at + 5), le32((uint32_t)crc32(0L, machine.rom, machine.rom_size)) + le32(machine.rom_size) +
+                                    le32(1) + le32(0));
+}
+
+// A cartridge of its own in the machine (the tests' machine has none loaded),
+// put back afterwards.
+struct cartridge_in_place {
+    uint32_t saved_size = machine.rom_size;
+    cartridge_in_place(uint32_t size, uint8_t seed)
+    {
+        machine.rom_size = size;
+        for (uint32_t i = 0; i < size; i++)
+            machine.rom[i] = (uint8_t)(i * 29 + seed);
+    }
+    ~cartridge_in_place() { machine.rom_size = saved_size; }
+};
+
+TEST_F(StateFileTest, StateOfAnotherCartridgeOrContextFormatIsRefused)
+{
+    cartridge_in_place cartridge(0x4000, 3);
+    fill_machine(0x21);
+    ASSERT_EQ(core_save_state(path("zelk.mds").c_str()), 1);
+    const std::string good = file_text(path("zelk.mds"));
+    const size_t identity = good.size() - 16;
+    ASSERT_EQ((uint8_t)good[identity - 5], 120);
+    std::string messages;
+    // Another cartridge: one byte of the image, or its size, differs.
+    fill_machine(0x77);
+    machine.rom[0x1234] ^= 0x5A;
+    EXPECT_EQ(load_bytes(good, &messages), 0);
+    EXPECT_NE(messages.find("state of another cartridge or core"), std::string::npos) << messages;
+    machine.rom[0x1234] ^= 0x5A;
+    machine.rom_size += 2;
+    EXPECT_EQ(load_bytes(good, &messages), 0);
+    machine.rom_size -= 2;
+    // Another layout of the packed contexts.
+    std::string other_format = good;
+    other_format[identity + 8] = 2;
+    EXPECT_EQ(load_bytes(other_format, &messages), 0);
+    EXPECT_NE(messages.find("format 2)"), std::string::npos) << messages;
+    // An identity chunk of another length is no identity.
+    EXPECT_EQ(load_bytes(good.substr(0, identity - 5) + chunk(120, 12, 0), &messages), 0);
+    expect_machine_holds(0x77);
+    // The same cartridge and format load; so does a state from before the
+    // chunk existed.
+    EXPECT_EQ(load_bytes(good, &messages), 1);
+    expect_machine_holds(0x21);
+    fill_machine(0x77);
+    EXPECT_EQ(load_bytes(good.substr(0, identity - 5), &messages), 1);
+    expect_machine_holds(0x21);
 }
 
 TEST_F(StateFileTest, SaveThenLoadRestoresEveryMemory)

@@ -220,6 +220,25 @@ TEST_F(AudioDevice, OpensPausedAndStartsAtTheTarget)
     EXPECT_EQ(SDL_GetAudioDeviceStatus(audio.device), SDL_AUDIO_PLAYING);
 }
 
+TEST_F(AudioDevice, StartsWhenTheQueueHoldsExactlyTheTarget)
+{
+    open_audio();
+    ASSERT_NE(audio.device, 0u);
+    // A frame without sound adds nothing, so the queue alone decides: one
+    // stereo frame short of the target stays paused, the target itself starts.
+    static int16_t silence[AUDIO_TARGET_FRAMES * 2];
+    core_audio_frame_count = 0;
+    ASSERT_EQ(SDL_QueueAudio(audio.device, silence, (AUDIO_TARGET_FRAMES - 1) * AUDIO_FRAME_BYTES), 0);
+    queue_audio();
+    EXPECT_EQ(audio.started, 0);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(audio.device), SDL_AUDIO_PAUSED);
+    ASSERT_EQ(SDL_QueueAudio(audio.device, silence, AUDIO_FRAME_BYTES), 0);
+    ASSERT_EQ(SDL_GetQueuedAudioSize(audio.device), static_cast<uint32_t>(AUDIO_TARGET_FRAMES * AUDIO_FRAME_BYTES));
+    queue_audio();
+    EXPECT_EQ(audio.started, 1);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(audio.device), SDL_AUDIO_PLAYING);
+}
+
 TEST_F(AudioDevice, PauseBeforeTheStartLeavesTheDeviceAlone)
 {
     open_audio();

@@ -69,6 +69,17 @@ TEST_F(CommandLine, UsageErrors)
         {"-p", "4294967301:A", "a.32x"},   // a frame too large for an int is no frame
         {"-p", "-2147483649", "a.32x"},
         {"-d", "4294967301", "a.32x"},     // nor is such a frame count
+        // Text that parses only in part: no colon before the letters, a
+        // space among them, a sixteenth letter, a count that is no number
+        // or has more after it.
+        {"-p", "5S", "a.32x"},
+        {"-p", "5:A B", "a.32x"},
+        {"-p", "5:UDLRBCASZYXMUDLR", "a.32x"},
+        {"-d", "abc", "a.32x"},
+        {"-d", "12x", "a.32x"},
+        {"-d", "", "a.32x"},
+        {"-d", "5", "-t", "3:", "a.32x"},
+        {"-d", "5", "-r", "2.5", "a.32x"},
         too_many,                  // the 257th -p
     };
     for (const auto &args : cases) {

@@ -1,23 +1,33 @@
 // The settings menu's rules as data: greying, the cycles of each item, what
 // opening re-reads and re-applies, what closing leaves for the controls, the
-// item texts and the footers. The menu writes "zelk.ini" beside the program,
+// item texts and the footers, the Save and Load items with their messages
+// and the sound, and changes that stay in force when the settings file cannot
+// be written. The menu writes "zelk.ini" beside the program,
 // so the rules run in a copy of this test program inside a temporary folder
 // (one test here starts it and reads its verdict), with a hidden window on
 // SDL's offscreen driver for the width refits.
 #include "shell/program_run.h"
 #include "shell/x_session.h"
 
+#include "analog/analog_record.h"
+#include "core/core.h"
 #include "hle/options.h"
 #include "picture/window.h"
+#include "shell/audio.h"
 #include "shell/far_view_setup.h"
 #include "shell/menu.h"
 #include "shell/menu_draw.h"
 #include "shell/paths.h"
+#include "shell/save_state.h"
 #include "shell/settings.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 static constexpr const char *CHILD_VARIABLE = "ZELK_MENU_CHILD";
@@ -36,7 +46,8 @@ TEST(Menu, RulesInTheProgramFolder)
     ASSERT_FALSE(self_copy_into(folder, "test_menu_child").empty());
     program_run_t run = program_run("/bin/sh",
                                     {"-c", std::string(CHILD_VARIABLE) +
-                                               "=1 exec ./test_menu_child --gtest_filter='MenuLogic.*'"},
+                                               "=1 SDL_AUDIODRIVER=dummy exec ./test_menu_child "
+                                               "--gtest_filter='MenuLogic.*'"},
                                     folder, 60);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("[  PASSED  ]"), std::string::npos) << run.out;
@@ -51,7 +62,7 @@ struct MenuLogic : ::testing::Test {
     {
         if (!in_child())
             return;
-        if (SDL_Init(SDL_INIT_VIDEO) == 0)
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) == 0)
             window = SDL_CreateWindow("menu", 0, 0, 1196, 672, SDL_WINDOW_HIDDEN);
     }
     void SetUp() override
@@ -265,6 +276,126 @@ TEST_F(MenuLogic, OpeningReReadsTheFileAndReappliesTheFarView)
     EXPECT_EQ(width(), 950);
     // Opening reads but never writes.
     EXPECT_EQ(file(), "far_tiles = 2\nwidescreen = 0\nfar_view = 0\ndetailed_opponents = 0\n");
+}
+
+// Makes every file write of this process beyond a few bytes fail, as a
+// read-only folder or a full disk would (a limit even the superuser meets),
+// and lifts the limit again when it goes out of scope. Standard error goes to
+// a pipe meanwhile (it may be a file, which the limit would cut short); said()
+// gives what was written to it.
+struct writes_fail_t {
+    rlimit saved{};
+    int pipe_ends[2] = {-1, -1};
+    int saved_stderr = -1;
+    writes_fail_t()
+    {
+        fflush(stderr);
+        if (pipe(pipe_ends) == 0) {
+            saved_stderr = dup(2);
+            dup2(pipe_ends[1], 2);
+        }
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    std::string said(void)
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        fflush(stderr);
+        if (saved_stderr < 0)
+            return "";
+        dup2(saved_stderr, 2);
+        close(saved_stderr);
+        close(pipe_ends[1]);
+        saved_stderr = -1;
+        std::string text;
+        char buffer[256];
+        ssize_t n;
+        while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        close(pipe_ends[0]);
+        return text;
+    }
+    ~writes_fail_t() { said(); }
+};
+
+TEST_F(MenuLogic, ChangesStayInForceWhenTheFileCannotBeWritten)
+{
+    const std::string before = "view = 0\nwidescreen = 1\nanalog = 1\n";
+    ASSERT_TRUE(file_write(ini, before));
+    settings_take_unsaved_news();
+    writes_fail_t limit;
+    EXPECT_EQ(change_setting(window, ITEM_ASPECT, +1), 1);   // a number key or the menu
+    menu.selected = ITEM_ANALOG;
+    change_item(window, +1);
+    // Said once on standard error for the two failed rewrites in a row.
+    EXPECT_EQ(limit.said(), "settings cannot be saved to " + ini + "\n");
+    EXPECT_EQ(settings_stale, 1);
+    EXPECT_EQ(settings_take_unsaved_news(), 1);   // told once, not per change
+    EXPECT_EQ(settings_take_unsaved_news(), 0);
+    // Opening the menu keeps what is in force instead of the older file.
+    set_menu_open(window, 1);
+    EXPECT_EQ(widescreen, 2);
+    EXPECT_EQ(analog, 0);
+    set_menu_open(window, 0);
+    EXPECT_EQ(file(), before);
+    // Writable again: the next change writes every value in force, and the
+    // file is read at the next opening as before.
+    EXPECT_EQ(change_setting(window, ITEM_VIEW, +1), 1);
+    EXPECT_EQ(settings_stale, 0);
+    EXPECT_NE(file().find("\nwidescreen = 2    ; "), std::string::npos) << file();
+    EXPECT_NE(file().find("\nanalog = 0    ; "), std::string::npos) << file();
+    ASSERT_TRUE(file_write(ini, "widescreen = 0\n"));
+    set_menu_open(window, 1);
+    EXPECT_EQ(widescreen, 0);
+    set_menu_open(window, 0);
+    EXPECT_EQ(settings_take_unsaved_news(), 0);
+}
+
+TEST_F(MenuLogic, SaveAndLoadItemsShowTheirMessagesAndLoadResumesTheSound)
+{
+    const std::string slot = data_path(SAVE_SLOT_NAME), analog_path = slot + ANALOG_RECORD_SUFFIX;
+    remove(slot.c_str());
+    remove(analog_path.c_str());
+    open_audio();
+    ASSERT_NE(audio.device, 0u);
+    audio.started = 1;   // as after the first frames' sound
+    SDL_PauseAudioDevice(audio.device, 0);
+    set_menu_open(window, 1);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(audio.device), SDL_AUDIO_PAUSED);
+    // No slot yet: "No save", the menu stays open and silent.
+    menu.selected = ITEM_LOAD;
+    EXPECT_EQ(confirm_item(window), 1);
+    EXPECT_STREQ(menu.message, "No save");
+    EXPECT_EQ(menu.open, 1);
+    // Saved: both files.
+    menu.selected = ITEM_SAVE;
+    EXPECT_EQ(confirm_item(window), 1);
+    EXPECT_STREQ(menu.message, "Saved");
+    EXPECT_TRUE(file_exists(slot));
+    EXPECT_EQ(file_text(analog_path).size(), ANALOG_RECORD_BYTES);
+    // A folder where the analog record belongs: "Failed", and the slot is
+    // the earlier one, not a new state without its record.
+    const std::string old_state = file_text(slot);
+    remove(analog_path.c_str());
+    ASSERT_EQ(mkdir(analog_path.c_str(), 0755), 0);
+    core_run_frame(0);   // a later moment: another state
+    EXPECT_EQ(confirm_item(window), 1);
+    EXPECT_STREQ(menu.message, "Failed");
+    EXPECT_EQ(file_text(slot), old_state);
+    rmdir(analog_path.c_str());
+    // Loaded: the menu closes and the sound plays again.
+    menu.selected = ITEM_LOAD;
+    EXPECT_EQ(confirm_item(window), 1);
+    EXPECT_EQ(menu.open, 0);
+    EXPECT_EQ(menu.message, nullptr);
+    EXPECT_EQ(menu.release_wait, 1);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(audio.device), SDL_AUDIO_PLAYING);
+    SDL_CloseAudioDevice(audio.device);
+    audio = audio_state_t{};
+    remove(slot.c_str());
 }
 
 TEST_F(MenuLogic, ClosingSetsTheReleaseWaitAndKeepsTheSelection)

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 static constexpr uint32_t ROM_SIZE = 0x10000;
@@ -87,14 +89,40 @@ TEST_F(LoadState, WithoutItsAnalogFileTheRecordIsEmptied)
 {
     std::string p = make_state(0x2222, 0);
     record[40] = {1, 2, 3};
+    testing::internal::CaptureStderr();
     EXPECT_EQ(load_state(p.c_str()), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_STREQ(notice.text, "State loaded");
     EXPECT_EQ(record[40].steering, 0);
     EXPECT_EQ(record[40].throttle, 0);
-    // A malformed one likewise.
-    ASSERT_TRUE(file_write(p + ".analog", std::string(ANALOG_RECORD_BYTES + 1, '\x07')));
-    record[40] = {1, 2, 3};
-    EXPECT_EQ(load_state(p.c_str()), 1);
-    EXPECT_EQ(record[40].steering, 0);
+}
+
+TEST_F(LoadState, AnAnalogRecordThatIsThereButUnusableIsReported)
+{
+    std::string p = make_state(0x2323, 0);
+    const std::string analog = p + ".analog";
+    const std::string said = analog + ": not an analog record (a file of 28704 bytes); replays of this state "
+                                      "lose their steering\n";
+    // One byte too many, one too few, and a folder in its place.
+    for (int kind = 0; kind < 3; kind++) {
+        SCOPED_TRACE(kind);
+        remove(analog.c_str());
+        rmdir(analog.c_str());
+        if (kind == 2)
+            ASSERT_EQ(mkdir(analog.c_str(), 0755), 0);
+        else
+            ASSERT_TRUE(file_write(analog, std::string(ANALOG_RECORD_BYTES + (kind ? -1 : 1), '\x07')));
+        record[40] = {1, 2, 3};
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(load_state(p.c_str()), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "state loaded from " + p + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
+        EXPECT_STREQ(notice.text, "State loaded, its analog record is damaged");
+        EXPECT_EQ(record[40].steering, 0);
+        EXPECT_EQ(bus68k_read16(0, MARK), 0x2323u);
+    }
+    rmdir(analog.c_str());
 }
 
 TEST_F(LoadState, MissingStateChangesNothing)

@@ -75,24 +75,34 @@ TEST(CommandLineValues, FrameNumbersAreReadWhole)
         EXPECT_EQ(read_line({"-p", p}, &cmd), CMDLINE_USAGE);
         testing::internal::GetCapturedStderr();
     }
-    // -d, -t and -r: atoi's reading, but no wrapped number.
-    ASSERT_EQ(read_line({"-d", "x", "-t", "-7", "-r", "2147483647"}, &cmd), CMDLINE_GO);
-    EXPECT_EQ(cmd.check_frames, 0);
+    // -d, -t and -r: whole numbers only, never wrapped.
+    ASSERT_EQ(read_line({"-d", " 12", "-t", "-7", "-r", "2147483647"}, &cmd), CMDLINE_GO);
+    EXPECT_EQ(cmd.check_frames, 12);
     EXPECT_EQ(cmd.check_t, -7);
     EXPECT_EQ(cmd.check_r, 2147483647);
-    for (const char *option : {"-d", "-t", "-r"}) {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(read_line({option, "4294967301"}, &cmd), CMDLINE_USAGE) << option;
-        testing::internal::GetCapturedStderr();
-    }
+    for (const char *option : {"-d", "-t", "-r"})
+        for (const char *number : {"4294967301", "x", "7x", "", "3 "}) {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(read_line({option, number}, &cmd), CMDLINE_USAGE) << option << " '" << number << "'";
+            testing::internal::GetCapturedStderr();
+        }
 }
 
-TEST(CommandLineValues, LettersBeyondFifteenAreNotRead)
+TEST(CommandLineValues, ScriptedPressesParseWhole)
 {
-    // "%15s" takes the first fifteen characters; the Q after them is never seen.
+    // A frame alone, or a colon and up to fifteen letters; anything else
+    // would script other buttons than it names.
     static cmdline_t cmd;
-    ASSERT_EQ(read_line({"-p", "1:AAAAAAAAAAAAAAAQ"}, &cmd), CMDLINE_GO);
-    EXPECT_EQ(cmd.scripted_buttons[0], CORE_BUTTON_A);
+    ASSERT_EQ(read_line({"-p", "1:AAAAAAAAAAAAAAB", "-p", "3:", "-p", "4"}, &cmd), CMDLINE_GO);
+    ASSERT_EQ(cmd.scripted_count, 3);
+    EXPECT_EQ(cmd.scripted_buttons[0], CORE_BUTTON_A | CORE_BUTTON_B);
+    EXPECT_EQ(cmd.scripted_buttons[1], 0);
+    EXPECT_EQ(cmd.scripted_frames[2], 4);
+    for (const char *p : {"5S", "5 S", "5:A B", "5: A", "1:AAAAAAAAAAAAAAAQ", "5;S"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_line({"-p", p}, &cmd), CMDLINE_USAGE) << p;
+        testing::internal::GetCapturedStderr();
+    }
 }
 
 TEST(ScriptedButtons, FrameByFrame)
