@@ -223,15 +223,64 @@ TEST_F(Dmac, NothingMovesWithoutDmeOrAfterAnNmi)
     EXPECT_EQ(sh2_onchip_interrupt(&o, &vector), 0);
 }
 
+TEST_F(Dmac, DreqOneInEdgeModeMovesOneUnitPerRisingEdge)
+{
+    wr(SAR0 + CH1, 0x06000000);
+    wr(DAR0 + CH1, 0x06002000);
+    wr(TCR0 + CH1, 3);
+    wr(CHCR0 + CH1, SM_INC | DM_INC | TS_WORD | 0x40 | DE);   // DS: edge
+    wr(DMAOR, 1);
+    sh2_onchip_advance(&o, &t.bus, 100);
+    EXPECT_EQ(rd(TCR0 + CH1), 3u);
+    for (uint32_t edge = 1; edge <= 3; edge++) {
+        sh2_onchip_dreq(&o, 1, 1);
+        sh2_onchip_advance(&o, &t.bus, 100);
+        sh2_onchip_advance(&o, &t.bus, 100);   // the line still high: no new edge
+        sh2_onchip_dreq(&o, 1, 0);
+        EXPECT_EQ(rd(TCR0 + CH1), 3 - edge);
+        EXPECT_EQ(rd(DAR0 + CH1), 0x06002000 + 2 * edge);
+    }
+    EXPECT_EQ(rd(CHCR0 + CH1) & TE, TE);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Dmac, ARequestFromTheSerialPortIsNotADreqLine)
+{
+    dreq_channel(4);
+    sh2_onchip_write(&o, DRCR0, 1, 1);
+    feed({1, 2, 3, 4});
+    sh2_onchip_advance(&o, &t.bus, 100);
+    EXPECT_EQ(rd(TCR0), 4u);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Dmac, ACountOfZeroMeansTwoToTheTwentyFour)
+{
+    wr(SAR0, 0x06000000);
+    wr(DAR0, 0x06001000);
+    wr(TCR0, 0);
+    wr(CHCR0, SM_INC | DM_INC | TS_BYTE | DE);
+    wr(DMAOR, 1);
+    sh2_onchip_dreq(&o, 0, 1);
+    t.dreq_target = nullptr;
+    t.wait = 0;
+    sh2_onchip_advance(&o, &t.bus, 6);      // two cycles a unit without wait states
+    EXPECT_EQ(rd(TCR0), 0xFFFFFDu);
+    EXPECT_EQ(rd(CHCR0) & TE, 0u);
+}
+
 TEST_F(Dmac, ALongTransferSharesTheBusTimeItIsGiven)
 {
     t.wait = 3;
+    sh2_onchip_advance(&o, &t.bus, 1000);    // idle time is not saved up
     wr(SAR0, 0x06000000);
     wr(DAR0, 0x06008000);
     wr(TCR0, 1000);
     wr(CHCR0, SM_INC | DM_INC | TS_LONG | AR | DE);
     wr(DMAOR, 1);
-    uint32_t last = 1000;
+    sh2_onchip_advance(&o, &t.bus, 8);       // one longword: 2 cycles and a read's and a write's 3
+    EXPECT_EQ(rd(TCR0), 999u);
+    uint32_t last = 999;
     int advances = 0;
     while (!(rd(CHCR0) & TE) && advances < 10000) {
         sh2_onchip_advance(&o, &t.bus, 50);
