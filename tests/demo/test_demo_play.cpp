@@ -19,8 +19,6 @@
 #include <unistd.h>
 #include <vector>
 
-static constexpr int FIRST_SERVER = 450;
-static constexpr int SERVER_SPREAD = 400;
 static constexpr int RACE_FRAMES = (DEMO_MENU_TICKS + DEMO_COUNTDOWN_TICKS + 40) * DEMO_FRAMES_PER_TICK;
 
 class DemoPlay : public ProgramFolder {
@@ -39,29 +37,13 @@ protected:
         demo_run_frames(RACE_FRAMES, CORE_BUTTON_B);
         ASSERT_EQ(core_save_state((folder + "/race.mds").c_str()), 1);
     }
-    // Starts the program on the demo, waits for its window, runs the steps
-    // (shell lines using $id, the window), then stops it with SIGTERM.
-    program_run_t play(const std::string &steps)
+    // Starts the program on the demo (with -g), waits for its loop, runs
+    // the steps (shell lines using $id, the window, and the session's wait
+    // functions), then stops it with SIGTERM.
+    int play(const std::string &steps)
     {
-        std::string script =
-            "export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy\n"
-            "export ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"\n"
-            "./zelk -l race.mds demo/zelk-demo.32x > out.txt 2> err.txt &\n"
-            "pid=$!\n"
-            "id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zelkmere' | head -1)\n"
-            "[ -n \"$id\" ] || { kill -TERM $pid; exit 3; }\n"
-            // Keys typed before the loop runs could be lost: wait for its
-            // first line.
-            "wait_for() { n=0; until grep -q \"$1\" out.txt || [ $n -ge 300 ]; do sleep 0.1; n=$((n+1)); done; }\n"
-            "wait_for '^display '\n" +
-            steps +
-            "kill -TERM $pid\n"
-            "wait $pid\n"
-            "echo $? > status.txt\n";
-        EXPECT_TRUE(file_write(folder + "/play.sh", script));
-        std::string server = std::to_string(FIRST_SERVER + getpid() % SERVER_SPREAD);
-        return program_run("/usr/bin/xvfb-run",
-                           { "-a", "-n", server, "-s", "-screen 0 1600x900x24", "/bin/sh", "play.sh" }, folder, 120);
+        return x_session_run(folder, x_session_start("./zelk -g -l race.mds demo/zelk-demo.32x") + steps +
+                                         x_session_stop());
     }
 };
 
@@ -86,10 +68,12 @@ static bool yellow(const uint8_t *p) { return p[0] > 200 && p[1] > 170 && p[2] <
 // at the right), outside the console's own 4:3 columns.
 TEST_F(DemoPlay, WidescreenRaceWithTheHudAtTheEdges)
 {
-    program_run_t run = play("sleep 2\n"
-                             "import -depth 8 -window \"$id\" shot.ppm\n"
-                             "cp shot.ppm \"${ZELK_DEMO_SHOT:-/dev/null}\" 2>/dev/null || true\n");
-    ASSERT_EQ(run.status, 0) << run.err;
+    // Debug captures until one was made at a refresh that drew the 3D; then
+    // a picture of the window once the capture's notice has gone.
+    ASSERT_EQ(play("capture_until_3d\n"
+                   "picture_until_text shot.ppm 24 24 480 36 not\n"
+                   "cp shot.ppm \"${ZELK_DEMO_SHOT:-/dev/null}\" 2>/dev/null || true\n"),
+              0);
     EXPECT_EQ(file_text(folder + "/status.txt"), "0\n") << file_text(folder + "/err.txt");
     ppm_t s = ppm_read(folder + "/shot.ppm");
     ASSERT_GT(s.w, 0);
@@ -110,9 +94,10 @@ TEST_F(DemoPlay, WidescreenRaceWithTheHudAtTheEdges)
 // the line of the -l load at the start).
 TEST_F(DemoPlay, SlotKeysSaveAndRestoreTheRace)
 {
-    program_run_t run = play("xdotool key --window \"$id\" o\nwait_for 'state saved to'\n"
-                             "xdotool key --window \"$id\" p\nsleep 1\nwait_for 'loaded from .*zelk.mds'\n");
-    ASSERT_EQ(run.status, 0) << run.err;
+    // The start's -l load prints the first "state loaded from" line.
+    ASSERT_EQ(play("xdotool key --window \"$id\" o\nwait_lines '^state saved to ' 1 out.txt\n"
+                   "xdotool key --window \"$id\" p\nwait_lines '^state loaded from ' 2 out.txt\n"),
+              0);
     std::string out = file_text(folder + "/out.txt");
     size_t saved = out.find("state saved to ");
     size_t loaded = out.rfind("state loaded from ");   // the last: -l prints one too

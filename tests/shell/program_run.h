@@ -12,6 +12,7 @@
 
 #include "support/test_files.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,10 @@ struct ProgramFolder : ::testing::Test {
         zelk = program_copy_into(folder);
         ASSERT_FALSE(zelk.empty());
     }
-    void TearDown() override { temp_folder_remove(folder); }
+    // ZELK_KEEP_TEST_FOLDER keeps the folder, to look at what a run left.
+    void TearDown() override
+    {
+        if (!getenv("ZELK_KEEP_TEST_FOLDER"))
+            temp_folder_remove(folder);
+    }
 };

@@ -65,26 +65,42 @@ static int lit_pixels(const ppm_t &p)
     return lit;
 }
 
-// Script lines: pictures of the window taken one after another right after
-// a key, name1.ppm to name4.ppm, so that a loaded machine still catches the
-// one-second notice in one of them.
-static std::string pictures_after_key(const std::string &key, const std::string &name)
+// The text block in a 1196 x 672 window: scale 3, 24 from the left and the
+// top, 36 pixels a text line. The notice "Debug info saved" first glyph
+// pixel, in title colour, at text line 0 and at text line 4.
+static constexpr int TEXT_LEFT = 24, TEXT_TOP = 24, TEXT_LINE = 36, NOTICE_WIDTH = 3 * 8 * 20;
+static constexpr int NOTICE_X = 28, NOTICE_Y = 28, NOTICE_LINE_4_Y = NOTICE_Y + 4 * TEXT_LINE;
+
+// Script lines: pictures of the window into file until one shows text (or
+// with "not", none) on text line `line`.
+static std::string picture_until_text(const std::string &file, int line, const char *not_word = "")
 {
-    std::string lines = "xdotool key --window $id " + key + "\n";
-    for (int i = 1; i <= 4; i++)
-        lines += "sleep 0.1\nimport -depth 8 -window $id " + name + std::to_string(i) + ".ppm\n";
-    return lines;
+    return "picture_until_text " + file + " " + std::to_string(TEXT_LEFT) + " " +
+           std::to_string(TEXT_TOP + line * TEXT_LINE) + " " + std::to_string(NOTICE_WIDTH) + " " +
+           std::to_string(TEXT_LINE) + " " + not_word + "\n";
 }
 
-// The first of those pictures in which (x, y) has the title colour, or an
-// empty picture.
+// Script lines: G, then the count-th line that tells of a capture in the
+// files, then pictures of the window into name1.ppm until one shows the
+// notice on text line `line`.
+static std::string notice_after_g(int count, const std::string &name, int line = 0,
+                                  const std::string &told = "^debug info written to ",
+                                  const std::string &files = "out.txt")
+{
+    return "grab_start\n"
+           "xdotool key --window $id g\n"
+           "wait_lines '" + told + "' " + std::to_string(count) + " " + files + "\n"
+           "grab_until_text " + name + "1.ppm " + std::to_string(TEXT_LEFT) + " " +
+           std::to_string(TEXT_TOP + line * TEXT_LINE) + " " + std::to_string(NOTICE_WIDTH) + " " +
+           std::to_string(TEXT_LINE) + "\n";
+}
+
+// The picture with the title colour at (x, y) (name1.ppm), or an empty one.
 static ppm_t picture_with_text_at(const std::string &folder, const std::string &name, int x, int y)
 {
-    for (int i = 1; i <= 4; i++) {
-        ppm_t p = ppm_read(folder + "/" + name + std::to_string(i) + ".ppm");
-        if (p.w > x && p.h > y && is_rgb(p.at(x, y), 255, 214, 0))
-            return p;
-    }
+    ppm_t p = ppm_read(folder + "/" + name + "1.ppm");
+    if (p.w > x && p.h > y && is_rgb(p.at(x, y), 255, 214, 0))
+        return p;
     return ppm_t{};
 }
 
@@ -99,7 +115,7 @@ struct DebugCapture : ::testing::Test {
     }
     void TearDown() override
     {
-        if (!folder.empty())
+        if (!folder.empty() && !getenv("ZELK_KEEP_TEST_FOLDER"))
             temp_folder_remove(folder);
     }
     // The program and the cartridge in dir (made when missing).
@@ -118,18 +134,19 @@ TEST_F(DebugCapture, FoldersFilesNoticeAndMenu)
     // HOME is a folder that an SDL_ variable's value names twice.
     std::string home = folder + "/home";
     std::string script = "export HOME=" + home + " SDL_ZELK_PROBE=" + home + "/a:" + home + "\n" +
-                         x_session_start("./zelk -g game.32x") + pictures_after_key("g", "notice") +
-                         "sleep 1.4\n"
-                         "import -depth 8 -window $id after.ppm\n"
+                         x_session_start("./zelk -g game.32x") + notice_after_g(1, "notice") +
+                         // The notice gone; the menu open (its background
+                         // in the window's top left corner), two captures
+                         // under it, the menu still there.
+                         picture_until_text("after.ppm", 0, "not") +
                          "xdotool key --window $id Escape\n"
-                         "sleep 0.3\n"
+                         "picture_until menu.ppm 194 4 8 12 30\n"
                          "xdotool key --window $id g\n"
-                         "sleep 0.3\n"
+                         "wait_lines '^debug info written to ' 2 out.txt\n"
                          "xdotool key --window $id g\n"
-                         "sleep 0.3\n"
-                         "import -depth 8 -window $id menu.ppm\n"
-                         "xdotool key --window $id Escape\n"
-                         "sleep 0.3\n" +
+                         "wait_lines '^debug info written to ' 3 out.txt\n"
+                         "picture_until menu.ppm 194 4 8 12 30\n"
+                         "xdotool key --window $id Escape\n" +
                          x_session_stop();
     ASSERT_EQ(x_session_run(folder, script), 0);
     EXPECT_EQ(file_text(folder + "/status.txt"), "0\n") << file_text(folder + "/err.txt");
@@ -228,7 +245,7 @@ TEST_F(DebugCapture, FoldersFilesNoticeAndMenu)
     // The notice for a second at text line 0: the window is 1196 x 672, so
     // the text is 3 times the image, 24 pixels from the left and the top; the
     // D's first glyph pixel covers (27, 27) to (29, 29).
-    ppm_t notice = picture_with_text_at(folder, "notice", 28, 28);
+    ppm_t notice = picture_with_text_at(folder, "notice", NOTICE_X, NOTICE_Y);
     ASSERT_EQ(notice.w, 1196);
     EXPECT_TRUE(is_rgb(notice.at(25, 25), 0, 0, 0));     // outline
     EXPECT_GT(lit_pixels(notice), 0);
@@ -259,28 +276,33 @@ TEST_F(DebugCapture, FolderThatCannotBeCreated)
     deep += "/" + std::string(1009 - deep.size() - 1, 'e');
     ASSERT_EQ(deep.size(), 1009u);
     install(deep);
+    // The capture tells of itself on either stream.
     std::string script = "cd " + deep + "\n" + x_session_start("./zelk -g game.32x") +
-                         pictures_after_key("g", "notice") + x_session_stop();
+                         notice_after_g(1, "notice", 0, "debug info", "out.txt err.txt") + x_session_stop();
     ASSERT_EQ(x_session_run(folder, script), 0);
     EXPECT_EQ(file_text(deep + "/status.txt"), "0\n") << file_text(deep + "/err.txt");
-    std::vector<std::string> captures = captured_folders(file_text(deep + "/out.txt"));
-    ASSERT_EQ(captures.size(), 1u);
-    // Every name was tried; the line names the last one.
-    EXPECT_EQ(captures[0].rfind("zelk-debug-", 0), 0u) << captures[0];
-    EXPECT_EQ(captures[0].substr(captures[0].size() - 3), "-99") << captures[0];
+    // Every name was tried and none could be made: no folder is named as
+    // written, the failure is said with the last name tried.
+    EXPECT_TRUE(captured_folders(file_text(deep + "/out.txt")).empty()) << file_text(deep + "/out.txt");
+    EXPECT_NE(file_text(deep + "/err.txt")
+                  .find("debug info not written: no folder could be made (last tried zelk-debug-"),
+              std::string::npos)
+        << file_text(deep + "/err.txt");
+    EXPECT_NE(file_text(deep + "/err.txt").find("-99)\n"), std::string::npos);
     // Nothing was written anywhere: not beside the program, not at the root.
     for (const std::string &name : files_in(deep))
         EXPECT_EQ(name.find("zelk-debug"), std::string::npos) << name;
     EXPECT_FALSE(file_exists("/screen.ppm"));
     EXPECT_TRUE(file_exists(deep + "/zelk.ini"));
-    // The notice still shows.
-    EXPECT_EQ(picture_with_text_at(deep, "notice", 28, 28).w, 1196);
+    // The notice ("Debug info not saved") shows.
+    EXPECT_EQ(picture_with_text_at(deep, "notice", NOTICE_X, NOTICE_Y).w, 1196);
 }
 
 // --- A capture during a race ----------------------------------------------------
 // This test program itself plays the stand-in race (the program's own start-up
 // steps and frame loop) from a copy beside which the capture lands.
 #include "core/core.h"
+#include "core/machine.h"
 #include "picture/layers.h"
 #include "picture/window.h"
 #include "shell/cmdline.h"
@@ -290,6 +312,15 @@ TEST_F(DebugCapture, FolderThatCannotBeCreated)
 
 static constexpr const char *RACE_CHILD = "ZELK_RACE_CAPTURE_CHILD";
 
+static void (*race_program)(int line);
+
+static void race_with_progress(int line)
+{
+    if (line == 0)
+        x_session_note_progress();
+    race_program(line);
+}
+
 [[noreturn]] static void play_race(void)
 {
     debug_capture_key = true;
@@ -298,6 +329,8 @@ static constexpr const char *RACE_CHILD = "ZELK_RACE_CAPTURE_CHILD";
     layers_init();
     forwarders_install();
     race_game_start({1, -1, 0});
+    race_program = machine_program;
+    machine_program = race_with_progress;
     exit(frame_loop_run(main_window));
 }
 
@@ -309,8 +342,10 @@ TEST_F(DebugCapture, RaceSceneOnScreen)
     ASSERT_FALSE(self_copy_into(folder, "player").empty());
     std::string script = x_session_start(std::string(RACE_CHILD) +
                                           "=1 ./player --gtest_filter=DebugCapture.RaceSceneOnScreen") +
+                         // The capture once a refresh has drawn the race.
+                         "wait_progress scene 1\n"
                          "xdotool key --window $id g\n"
-                         "sleep 0.4\n" +
+                         "wait_lines '^debug info written to ' 1 out.txt\n" +
                          x_session_stop();
     ASSERT_EQ(x_session_run(folder, script), 0);
     EXPECT_EQ(file_text(folder + "/status.txt"), "0\n") << file_text(folder + "/err.txt");
@@ -401,9 +436,7 @@ TEST_F(DebugCapture, StatisticsOverlayWithTheNoticeBelow)
     ASSERT_FALSE(self_copy_into(folder, "player").empty());
     std::string script = x_session_start(std::string(OVERLAY_CHILD) +
                                           "=1 ./player --gtest_filter=DebugCapture.StatisticsOverlayWithTheNoticeBelow") +
-                         "sleep 0.3\n"
-                         "import -depth 8 -window $id overlay.ppm\n" +
-                         pictures_after_key("g", "notice") +
+                         "import -depth 8 -window $id overlay.ppm\n" + notice_after_g(1, "notice", 4) +
                          x_session_stop();
     ASSERT_EQ(x_session_run(folder, script), 0);
     EXPECT_EQ(file_text(folder + "/status.txt"), "0\n") << file_text(folder + "/err.txt");
@@ -411,7 +444,7 @@ TEST_F(DebugCapture, StatisticsOverlayWithTheNoticeBelow)
     // controller, the car's words all zero on this cartridge.
     // The notice's D at text line 4 covers (27, 171) to (29, 173).
     ppm_t overlay = ppm_read(folder + "/overlay.ppm");
-    ppm_t notice = picture_with_text_at(folder, "notice", 28, 24 + 36 * 4 + 4);
+    ppm_t notice = picture_with_text_at(folder, "notice", NOTICE_X, NOTICE_LINE_4_Y);
     for (const ppm_t *picture : {&overlay, &notice}) {
         const ppm_t &shot = *picture;
         const char *name = picture == &overlay ? "overlay" : "notice";

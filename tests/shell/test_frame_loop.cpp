@@ -23,6 +23,10 @@
 #include <string>
 
 static constexpr uint32_t ROM_SIZE = 0x10000;
+// A loop that never ends fails its test after this long; a software driver
+// on a busy machine may take a second or two a refresh, and the longest run
+// here needs 65 refreshes. Below the test runner's limit of 300 s.
+static constexpr int LOOP_LIMIT_SECONDS = 280;
 
 // Frame at whose start the quit request is posted (0: before the loop).
 static int quit_frame;
@@ -98,8 +102,7 @@ static loop_run_t run_loop(int quit_at)
     pid_t pid = fork();
     if (pid == 0)
         child(folder);
-    // A loop that never ends fails the test after two minutes.
-    int wstatus = child_wait(pid, 120);
+    int wstatus = child_wait(pid, LOOP_LIMIT_SECONDS);
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     r.out = file_text(folder + "/out.txt");
     std::string result = file_text(folder + "/result.txt");

@@ -40,41 +40,8 @@
 
 static constexpr const char *CHILD_VARIABLE = "ZELK_PLAY_WINDOW_CHILD";
 static constexpr uint32_t ROM_SIZE = 0x10000;
-static constexpr int PLAY_SECONDS = 3;
-// Long enough for the warm-up refreshes with the full-window composite drawn
-// by a software driver on a busy machine, so that the statistics are printed.
-static constexpr int STATISTICS_PLAY_SECONDS = 8;
-static constexpr int FIRST_SERVER = 50;
-static constexpr int SERVER_SPREAD = 400;
-
-static bool tools_present(void)
-{
-    return system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && "
-                   "command -v import >/dev/null") == 0;
-}
-
-// The script run inside xvfb-run: start the player, wait for its window,
-// let it play, take a picture of the window, stop it with SIGTERM and keep
-// its exit status. The player's streams go to out.txt and err.txt.
-// In the sanitized build the player's leak check is off: SDL_Quit unloads the
-// X libraries SDL opened itself, and what they keep until the process ends can
-// then no longer be traced to them (the in-process tests check the program's
-// own code, which allocates nothing per frame).
-static std::string play_script(const std::string &player, int seconds)
-{
-    return "export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy\n"
-           "export ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"\n" +
-           player +
-           " > out.txt 2> err.txt &\n"
-           "pid=$!\n"
-           "id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zelkmere' | head -1)\n"
-           "sleep " + std::to_string(seconds) + "\n"
-           "[ -n \"$id\" ] && xdotool getwindowgeometry \"$id\" > geometry.txt\n"
-           "[ -n \"$id\" ] && import -depth 8 -window \"$id\" shot.ppm\n"
-           "kill -TERM $pid\n"
-           "wait $pid\n"
-           "echo $? > status.txt\n";
-}
+// The exit statistics follow the warm-up: a refresh more than it.
+static constexpr int STATISTICS_REFRESHES = WARM_UP_REFRESHES + 1;
 
 class PlayWindow : public testing::Test {
 protected:
@@ -83,7 +50,7 @@ protected:
     {
         if (getenv(CHILD_VARIABLE))
             return;
-        if (!tools_present())
+        if (!x_session_tools_present())
             GTEST_SKIP() << "xvfb-run, xdotool or import missing";
         folder = temp_folder_make();
         ASSERT_FALSE(folder.empty());
@@ -102,20 +69,31 @@ protected:
         fputs(text.c_str(), f);
         fclose(f);
     }
-    // Runs the player through the script under a fresh X server.
-    void play(const std::string &player, int seconds = PLAY_SECONDS)
+    // Runs the player under a fresh X server: once its loop has run, the
+    // steps (script lines that wait for what they need), then the size of
+    // its window, then SIGTERM.
+    void play(const std::string &player, const std::string &steps)
     {
-        write_file("play.sh", play_script(player, seconds));
-        // Tests run in parallel: each starts its search for a free server
-        // number somewhere else, so two servers rarely race for one number.
-        std::string first_server = std::to_string(FIRST_SERVER + getpid() % SERVER_SPREAD);
-        program_run_t run = program_run("/usr/bin/xvfb-run",
-                                        {"-a", "-n", first_server, "-s", "-screen 0 1600x900x24", "/bin/sh",
-                                         "play.sh"},
-                                        folder, 120);
-        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(x_session_run(folder, x_session_start(player) + steps +
+                                            "xdotool getwindowgeometry \"$id\" > geometry.txt\n" +
+                                            x_session_stop()),
+                  0);
+    }
+    // The player is this test program, running only the named test.
+    std::string self_player(const char *test) const
+    {
+        std::string self = std::string("/proc/") + std::to_string(getpid()) + "/exe";
+        char test_program[4096] = {};
+        if (readlink(self.c_str(), test_program, sizeof test_program - 1) <= 0)
+            return "false";
+        return std::string(CHILD_VARIABLE) + "=1 " + test_program + " --gtest_filter=PlayWindow." + test;
     }
 };
+
+// A picture of the window once the loop has shown the machine's picture
+// at least twice (the player notes its progress, x_session_note_progress).
+static const std::string SHOT_OF_THE_PICTURE = "wait_progress shown 2\n"
+                                               "import -depth 8 -window \"$id\" shot.ppm\n";
 
 // Lines the loop prints on standard output, in order.
 static void expect_play_output(const std::string &out)
@@ -148,7 +126,10 @@ TEST_F(PlayWindow, ProgramPlaysUntilSigterm)
         GTEST_SKIP() << "child run";
     std::string zelk = program_copy_into(folder);
     ASSERT_FALSE(zelk.empty());
-    play("./zelk game.32x", STATISTICS_PLAY_SECONDS);
+    // The picture of a loop that has run a second; then debug captures
+    // until one counts the refreshes the statistics need.
+    play("./zelk -g game.32x", "import -depth 8 -window \"$id\" shot.ppm\n"
+                               "capture_until_refreshes " + std::to_string(STATISTICS_REFRESHES) + "\n");
     EXPECT_EQ(file_text(path("status.txt")), "0\n");
     expect_play_output(file_text(path("out.txt")));
     // 16:9 by default: the window is 1196 x 672, and the first refresh says so.
@@ -177,14 +158,15 @@ TEST_F(PlayWindow, FullScreenFromTheSettingAndUnderGamescope)
     // The setting: full screen once the display is measured, and the file is
     // left as it was.
     write_file("zelk.ini", "fullscreen = 1\n");
-    play("./zelk game.32x");
+    const std::string size_line = "wait_lines '^picture ' 1 err.txt\n";
+    play("./zelk game.32x", size_line);
     EXPECT_EQ(file_text(path("status.txt")), "0\n");
     EXPECT_EQ(file_text(path("err.txt")), full);
     EXPECT_EQ(file_text(path("zelk.ini")), "fullscreen = 1\n");
     // Under gamescope: full screen from the start although the setting
     // (written fresh with the defaults) says a window, and it stays 0.
     remove(path("zelk.ini").c_str());
-    play("GAMESCOPE_WAYLAND_DISPLAY=gamescope-0 ./zelk game.32x");
+    play("GAMESCOPE_WAYLAND_DISPLAY=gamescope-0 ./zelk game.32x", size_line);
     EXPECT_EQ(file_text(path("status.txt")), "0\n");
     EXPECT_EQ(file_text(path("err.txt")), full);
     EXPECT_NE(file_text(path("zelk.ini")).find("\nfullscreen = 0    ; "), std::string::npos);
@@ -196,6 +178,8 @@ TEST_F(PlayWindow, FullScreenFromTheSettingAndUnderGamescope)
 // blue from line 112 on.
 static void paint_lines(int line)
 {
+    if (line == 0)
+        x_session_note_progress();
     machine.cram565[0] = line < 112 ? 0xF800 : 0x001F;
 }
 
@@ -229,12 +213,8 @@ TEST_F(PlayWindow, CoreFramePlacedInTheWindow)
 {
     if (getenv(CHILD_VARIABLE))
         play_painted();
-    std::string self = std::string("/proc/") + std::to_string(getpid()) + "/exe";
-    char test_program[4096] = {};
-    ASSERT_GT(readlink(self.c_str(), test_program, sizeof test_program - 1), 0);
-    play(std::string(CHILD_VARIABLE) + "=1 " + test_program +
-         " --gtest_filter=PlayWindow.CoreFramePlacedInTheWindow",
-         STATISTICS_PLAY_SECONDS);
+    play(self_player("CoreFramePlacedInTheWindow"),
+         "wait_progress refreshes " + std::to_string(STATISTICS_REFRESHES) + "\n" + SHOT_OF_THE_PICTURE);
     EXPECT_EQ(file_text(path("status.txt")), "0\n") << file_text(path("err.txt"));
     expect_play_output(file_text(path("out.txt")));
     ppm_t shot = ppm_read(path("shot.ppm"));
@@ -291,6 +271,12 @@ static int wide_index(int column)
     return column >= 32 && column < 288 ? 3 : column % 16 < 8 ? 1 : 2;
 }
 
+static void note_progress(int line)
+{
+    if (line == 0)
+        x_session_note_progress();
+}
+
 [[noreturn]] static void play_wide(void)
 {
     view = VIEW_COMPOSITE;
@@ -311,6 +297,7 @@ static int wide_index(int column)
     machine.palette[2] = 0x8000 | 0x7C00;
     machine.palette[3] = 0x8000 | 0x03E0;
     sh2_poke16(0, 0x4100, 0x0001);
+    machine_program = note_progress;
     exit(frame_loop_run(main_window));
 }
 
@@ -329,10 +316,7 @@ TEST_F(PlayWindow, WidePictureFillsItsSides)
 {
     if (getenv(CHILD_VARIABLE))
         play_wide();
-    std::string self = std::string("/proc/") + std::to_string(getpid()) + "/exe";
-    char test_program[4096] = {};
-    ASSERT_GT(readlink(self.c_str(), test_program, sizeof test_program - 1), 0);
-    play(std::string(CHILD_VARIABLE) + "=1 " + test_program + " --gtest_filter=PlayWindow.WidePictureFillsItsSides");
+    play(self_player("WidePictureFillsItsSides"), SHOT_OF_THE_PICTURE);
     EXPECT_EQ(file_text(path("status.txt")), "0\n") << file_text(path("err.txt"));
     ppm_t shot = ppm_read(path("shot.ppm"));
     ASSERT_EQ(shot.w, 1196);
@@ -409,6 +393,7 @@ static void stream_scene(int line)
     machine.cram565[0] = 0xF800;
     if (line != 0)
         return;
+    x_session_note_progress();
     bus68k_write16(SCENE_PC, 0xA15100, 0x0001);            // adapter on
     bus68k_write16(SCENE_PC, 0xA15120, HLE_COMMAND_RACE);
     sh2_peri_set32(0, SH2_SAR0, SH2_FIFO_ADDRESS);
@@ -473,11 +458,9 @@ TEST_F(PlayWindow, SceneFromTheHooksIsDrawnIn3D)
     ASSERT_LT(bottom, 336) << "above the centre";
     ASSERT_GT(right - left, 40);
 
-    std::string self = std::string("/proc/") + std::to_string(getpid()) + "/exe";
-    char test_program[4096] = {};
-    ASSERT_GT(readlink(self.c_str(), test_program, sizeof test_program - 1), 0);
-    play(std::string(CHILD_VARIABLE) + "=1 " + test_program +
-         " --gtest_filter=PlayWindow.SceneFromTheHooksIsDrawnIn3D");
+    // The picture once a refresh has drawn the scene.
+    play(self_player("SceneFromTheHooksIsDrawnIn3D"),
+         "wait_progress scene 1\nimport -depth 8 -window \"$id\" shot.ppm\n");
     EXPECT_EQ(file_text(path("status.txt")), "0\n") << file_text(path("err.txt"));
     ppm_t shot = ppm_read(path("shot.ppm"));
     ASSERT_EQ(shot.w, 1196);

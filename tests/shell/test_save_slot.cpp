@@ -4,6 +4,7 @@
 // the synthetic cartridge, so what is checked is what the slot keys leave
 // behind: the printed lines, the two slot files and the input record.
 #include "shell/program_run.h"
+#include "shell/x_session.h"
 #include "support/rom_image.h"
 
 #include "analog/analog_record.h"
@@ -19,59 +20,37 @@
 #include <vector>
 
 static constexpr uint32_t ROM_SIZE = 0x10000;
-static constexpr int FIRST_SERVER = 450;
-static constexpr int SERVER_SPREAD = 400;
 static constexpr uid_t NOBODY = 65534;
 
-static bool tools_present(void)
+// Once the player's loop has run, gives its window the keyboard focus and
+// runs the steps (keys, each followed by a wait for what it does), then
+// stops it and keeps its status.
+static std::string key_script(const std::string &player, const std::string &steps)
 {
-    return system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") == 0;
+    return x_session_start(player) + "xdotool windowfocus --sync \"$id\"\n" + steps + x_session_stop();
 }
 
-// Starts the player, waits for its window and its loop, gives it the keyboard
-// focus, types the keys with a pause after each, then stops it and keeps its
-// status.
-static std::string key_script(const std::string &player, const std::vector<std::string> &keys)
+// A key, then a wait until the count-th line of standard output matches.
+static std::string key_then_line(const char *key, const char *line, int count = 1)
 {
-    std::string s = "export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy\n"
-                    "export ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"\n" +
-                    player +
-                    " > out.txt 2> err.txt &\n"
-                    "pid=$!\n"
-                    "id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zelkmere' | head -1)\n"
-                    // Keys typed before the loop runs would wait in SDL's
-                    // queue; the run could end before they are read.
-                    "for i in $(seq 300); do grep -q '^display ' out.txt && break; sleep 0.1; done\n"
-                    "sleep 1.2\n"
-                    "[ -n \"$id\" ] && xdotool windowfocus --sync \"$id\"\n"
-                    "sleep 0.3\n";
-    for (const std::string &k : keys)
-        s += "xdotool key " + k + "\nsleep 0.7\n";
-    s += "kill -TERM $pid\nwait $pid\necho $? > status.txt\n";
-    return s;
+    return std::string("xdotool key ") + key + "\nwait_lines '" + line + "' " + std::to_string(count) + " out.txt\n";
 }
 
 class SaveSlot : public ProgramFolder {
 protected:
     void SetUp() override
     {
-        if (!tools_present())
-            GTEST_SKIP() << "xvfb-run or xdotool missing";
+        if (!x_session_tools_present())
+            GTEST_SKIP() << "xvfb-run, xdotool or import missing";
         ProgramFolder::SetUp();
         ASSERT_TRUE(rom_image_write_supported(path("game.32x").c_str(), ROM_SIZE));
     }
     std::string path(const char *name) const { return folder + "/" + name; }
-    // Runs the player under a fresh X server that takes any client (the
+    // Runs the player under a fresh X server (which takes any client: the
     // read-only run's player is another user).
-    void play(const std::string &player, const std::vector<std::string> &keys)
+    void play(const std::string &player, const std::string &steps)
     {
-        ASSERT_TRUE(file_write(path("keys.sh"), key_script(player, keys)));
-        std::string first_server = std::to_string(FIRST_SERVER + getpid() % SERVER_SPREAD);
-        program_run_t run = program_run("/usr/bin/xvfb-run",
-                                        {"-a", "-n", first_server, "-s", "-ac -screen 0 1600x900x24", "/bin/sh",
-                                         "keys.sh"},
-                                        folder, 120);
-        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(x_session_run(folder, key_script(player, steps)), 0);
         ASSERT_EQ(file_text(path("status.txt")), "0\n") << file_text(path("err.txt"));
     }
     std::string out(void) const { return file_text(path("out.txt")); }
@@ -79,7 +58,10 @@ protected:
 
 TEST_F(SaveSlot, LoadWithoutSlotThenSaveThenLoadWhileRecording)
 {
-    play("./zelk -o rec.txt game.32x", {"p", "o", "p"});
+    // Keys are read in order: once the save's line is out, the P before it
+    // (no slot yet) has been handled too.
+    play("./zelk -o rec.txt game.32x",
+         "xdotool key p\n" + key_then_line("o", "^state saved to ") + key_then_line("p", "^state loaded from "));
     std::string o = out();
     std::string slot = path("zelk.mds");
     size_t saved = o.find("state saved to " + slot + "\n");
@@ -106,7 +88,7 @@ TEST_F(SaveSlot, LoadWithoutSlotThenSaveThenLoadWhileRecording)
 
 TEST_F(SaveSlot, ReadOnlyFolderKeepsTheOldSlot)
 {
-    play("./zelk game.32x", {"o"});
+    play("./zelk game.32x", key_then_line("o", "^state saved to "));
     std::string slot = path("zelk.mds");
     std::string old_state = file_text(slot), old_analog = file_text(slot + ".analog");
     ASSERT_FALSE(old_state.empty());
@@ -124,9 +106,11 @@ TEST_F(SaveSlot, ReadOnlyFolderKeepsTheOldSlot)
         ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     // Nobody may write out.txt and the rest in a read-only folder: the
     // script's own files are made first, by the test.
-    for (const char *name : {"out.txt", "err.txt", "status.txt"})
+    for (const char *name : {"out.txt", "err.txt", "status.txt", "session.sh", "notice1.ppm", "gave_up.txt"})
         ASSERT_TRUE(file_write(path(name), ""));
-    play(player, {"o"});
+    ASSERT_EQ(mkdir(path("grabs").c_str(), 0777), 0);
+    // Nothing is printed when the save fails: its notice is waited for.
+    play(player, "grab_start\nxdotool key o\ngrab_until_text notice1.ppm 24 24 480 36\n");
     std::string o = out();
     EXPECT_EQ(o.find("state saved to "), std::string::npos) << o;
     // The loop ran (and play() saw it end with status 0); how many refreshes
