@@ -34,7 +34,8 @@ size_t vdp_state_chunk_size(int id);
 // Packs a chunk into out; its size, or 0 when the id is not the chip's or
 // out is too small.
 size_t vdp_state_save(const vdp_t *v, int id, uint8_t *out, size_t room);
-// Takes a chunk: the fixed ones read up to their size from what is given;
+// Takes a chunk: the fixed ones read up to their size from what is given
+// (whether a longer chunk fails the whole load is the file reader's call);
 // 58 must be whole and of this layout. 1 on success, else 0 (nothing changed).
 int vdp_state_load(vdp_t *v, int id, const uint8_t *data, size_t size);
 // After the chunks: rebuilds what depends on them. had_extra: chunk 58 was loaded.

@@ -113,4 +113,35 @@ TEST(VdpShadowHighlight, PriorityMixMatchesModel)
     EXPECT_GT(lit, 20);
 }
 
+// Two opaque sprite pixels on one screen pixel set the collision flag;
+// sprites side by side do not.
+TEST(VdpSprites, OverlapSetsCollision)
+{
+    vdp_kit_t *k = kit_new();
+    set_layout(k);
+    static uint16_t solid[16];
+    for (auto &w : solid)
+        w = 0x1111;
+    kit_vram_words(k, 32, solid, 16);
+    const uint16_t apart[] = { 128 + 20, 0x0001, 0x0001, 128 + 40, 128 + 20, 0x0000, 0x0001, 128 + 48 };
+    kit_vram_words(k, SPRITES, apart, 8);
+    kit_run_frame(k);
+    EXPECT_FALSE(vdp_read_status(&k->chip) & VDP_STATUS_COLLISION);
+    kit_vram_word(k, SPRITES + 14, 128 + 47);
+    kit_run_frame(k);
+    EXPECT_TRUE(vdp_read_status(&k->chip) & VDP_STATUS_COLLISION);
+}
+
+// A sprite linking to itself is walked no more times than the table has
+// entries: it fills the line's 20 places, the walk ends, the frame ends.
+TEST(VdpSprites, SelfLinkedSpriteEndsTheWalk)
+{
+    vdp_kit_t *k = kit_new();
+    set_layout(k);
+    const uint16_t looped[] = { 0, 0x0001, 0, 0, 128 + 30, 0x0001, 0x0001, 128 + 10 };
+    kit_vram_words(k, SPRITES, looped, 8);
+    kit_run_frame(k);
+    EXPECT_TRUE(vdp_read_status(&k->chip) & VDP_STATUS_OVERFLOW);
+}
+
 } // namespace
