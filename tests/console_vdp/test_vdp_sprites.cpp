@@ -9,6 +9,15 @@
 
 namespace {
 
+// Tiles 1 to count of colour 1 all over.
+void solid_tiles(vdp_kit_t *k, int count)
+{
+    static uint16_t solid[64];
+    for (auto &w : solid)
+        w = 0x1111;
+    kit_vram_words(k, 32, solid, 16 * count);
+}
+
 class CrowdedSprites : public ::testing::TestWithParam<int> {};
 
 // 40 columns: 20 sprites and 40 cells a line of the 80; 32 columns: 16
@@ -38,10 +47,7 @@ TEST(VdpSprites, MaskNeedsAnEarlierSpriteOnTheLine)
     vdp_kit_t *k = kit_new();
     set_layout(k);
     kit_cram(k, 0x11, 0x0222);
-    static uint16_t solid[64];
-    for (auto &w : solid)
-        w = 0x1111;
-    kit_vram_words(k, 32, solid, 64);   // tiles 1-4: colour 1
+    solid_tiles(k, 4);
     const uint16_t table[] = {
         128 + 10, 0x0001, 0x2001, 128 + 100,   // A: lines 10-17
         128 + 10, 0x0102, 0x2001, 0,           // mask: lines 10-25
@@ -61,10 +67,7 @@ TEST(VdpSprites, TwentyFirstSpriteOnALineIsDropped)
 {
     vdp_kit_t *k = kit_new();
     set_layout(k);
-    static uint16_t solid[16];
-    for (auto &w : solid)
-        w = 0x1111;
-    kit_vram_words(k, 32, solid, 16);
+    solid_tiles(k, 1);
     uint16_t table[21 * 4];
     for (int i = 0; i < 21; i++) {
         table[i * 4 + 0] = 128 + 50;
@@ -119,10 +122,7 @@ TEST(VdpSprites, OverlapSetsCollision)
 {
     vdp_kit_t *k = kit_new();
     set_layout(k);
-    static uint16_t solid[16];
-    for (auto &w : solid)
-        w = 0x1111;
-    kit_vram_words(k, 32, solid, 16);
+    solid_tiles(k, 1);
     const uint16_t apart[] = { 128 + 20, 0x0001, 0x0001, 128 + 40, 128 + 20, 0x0000, 0x0001, 128 + 48 };
     kit_vram_words(k, SPRITES, apart, 8);
     kit_run_frame(k);
