@@ -87,6 +87,7 @@ void op_rte(sh2_t *s, uint32_t op)
     s->sr = sh2_read<4>(s, sp + 4) & SH2_SR_MASK;
     s->r[15] = sp + 8;
     s->clock += SH2_EXTRA_RTE;
+    s->slice_end = s->clock; // the restored mask may let a waiting interrupt in
     sh2_delay_slot(s, target);
 }
 
