@@ -95,6 +95,13 @@ void vdp_dma_fifo_push(vdp_t *v)
     }
 }
 
+void vdp_dma_fifo_wait_empty(vdp_t *v)
+{
+    uint32_t need = v->fifo_count * WORD_BYTES;
+    if (need > v->fifo_credit)
+        v->hold_mclk += clocks_until(v, RATE_M68K, need - v->fifo_credit);
+}
+
 static void finish(vdp_t *v)
 {
     v->regs[VDP_REG_DMA_LENGTH_LOW] = v->regs[VDP_REG_DMA_LENGTH_HIGH] = 0;

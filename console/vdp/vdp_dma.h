@@ -25,8 +25,9 @@
 // registers read 0 and the source registers the next source address.
 //
 // The write FIFO holds four words; each data-port word leaves it at the
-// 68000 rate. A fifth word makes the 68000 wait until one has left. (The
-// words themselves reach the memories at once; the FIFO only times.)
+// 68000 rate. A fifth word makes the 68000 wait until one has left, and a
+// data-port read waits until all have left. (The words themselves reach the
+// memories at once; the FIFO only times.)
 #pragma once
 #include "console/vdp/vdp.h"
 
@@ -36,5 +37,7 @@ void vdp_dma_start(vdp_t *v);
 void vdp_dma_fill_begin(vdp_t *v, uint16_t word);
 // A data-port word enters the FIFO.
 void vdp_dma_fifo_push(vdp_t *v);
+// A data-port read: the 68000 waits until the FIFO has emptied.
+void vdp_dma_fifo_wait_empty(vdp_t *v);
 // The current row's clocks [from, to) have passed: slots move DMA or FIFO.
 void vdp_dma_progress(vdp_t *v, int from, int to);

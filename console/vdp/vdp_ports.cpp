@@ -83,6 +83,7 @@ void vdp_write_data(vdp_t *v, uint16_t word)
 uint16_t vdp_read_data(vdp_t *v)
 {
     v->pending = 0;
+    vdp_dma_fifo_wait_empty(v);
     uint16_t value = 0;
     uint32_t a = v->address;
     switch (v->code & VDP_CODE_ACCESS) {

@@ -141,4 +141,22 @@ TEST(VdpPorts, FifoFillsInActivePictureAndDrains)
     EXPECT_TRUE(vdp_read_status(&k->chip) & VDP_STATUS_FIFO_EMPTY);
 }
 
+// A read waits for the FIFO to empty: three words in the active picture
+// leave after 6 slot bytes, 6 x 3420 / 18 master clocks from the line's start.
+TEST(VdpPorts, ReadWaitsForTheFifo)
+{
+    vdp_kit_t *k = kit_new();
+    kit_run_to_row(k, 60);
+    kit_command(k, 1, 0x2000);
+    for (int i = 0; i < 3; i++)
+        vdp_write_data(&k->chip, 0x1111);
+    kit_command(k, 0, 0x2000);
+    EXPECT_EQ(vdp_read_data(&k->chip), 0x1111);
+    EXPECT_EQ(vdp_take_m68k_hold(&k->chip), (uint32_t)(6 * 3420 / 18) / 7);
+    // With the FIFO empty, no wait.
+    vdp_run(&k->chip, 6 * 3420 / 18);
+    vdp_read_data(&k->chip);
+    EXPECT_EQ(vdp_take_m68k_hold(&k->chip), 0u);
+}
+
 } // namespace
