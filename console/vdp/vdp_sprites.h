@@ -1,7 +1,7 @@
 // Sprites for one line, into a layer line (byte layout in vdp_render.h).
 //
 // The sprite table (register 5) holds 80 entries in 40 columns, 64 in 32:
-//   word 0  bits 0-9 y (+128; +256 and 10 bits in double-resolution interlace)
+//   word 0  bits 0-8 y (+128); bits 0-9 (+256) in double-resolution interlace
 //   word 1  bits 10-11 width - 1, bits 8-9 height - 1 (cells), bits 0-6 link
 //   word 2  bit 15 priority, 13-14 palette line, 12 vertical flip,
 //           11 horizontal flip, 0-10 first tile
