@@ -280,6 +280,10 @@ TEST_F(Composite, LinesWithoutTheLayerAndKeptLinesInARace)
     int r = 0, g = 0, b = 0;
     md_bytes(77, &r, &g, &b);
     expect_rgb(p, 77 + 58, 50, r, g, b, "Mega Drive line");
+    // Its sides get no 3D either: without a sky they are black.
+    ASSERT_EQ(sky_ready, 0);
+    expect_rgb(p, 0, 50, 0, 0, 0, "side of the Mega Drive line");
+    expect_rgb(p, 320 + 58 + 30, 50, 0, 0, 0, "side of the Mega Drive line");
     // The kept line shows its 32X pixels, and its sides repeat its outer 32
     // columns: column -1 is column 31 (blue), column 320 is 288 (red).
     expect_rgb(p, 100 + 58, 120, 0, 0, 255, "kept pixel");
@@ -364,6 +368,36 @@ TEST_F(Composite, WithoutTheGpusThreeDTheSidesShowTheSky)
     EXPECT_EQ(p.rgb565(58 + 100, 100), (uint16_t)(sky_colour(PKIT_TOP + 100) ^ ((100 + 384) & 1)));
 }
 
+TEST_F(Composite, BlendedSkyIsTheOneShown)
+{
+    // A sky dithered as a checkerboard of two close colours: with the blend
+    // on, the picture shows the blended sky (half of each in linear light),
+    // at the sides and in the console's columns alike, never the raw one.
+    widescreen = 1;
+    blend_dither = 1;
+    const uint16_t a = (uint16_t)(12 << 11 | 30 << 5 | 9), b = (uint16_t)(8 << 11 | 22 << 5 | 6);
+    for (int r = 0; r < LAYER_ROWS; r++) {
+        layers.has_32x[r] = 0;
+        for (int p = 0; p < PLANE_B_WIDE; p++)
+            layers.plane_b[r][p] = (p + r) % 2 ? a : b;
+        for (int x = 0; x < 320; x++)
+            layers.md_rgb[r][x] = layers.plane_b[r][PLANE_B_LEFT + x];
+    }
+    hle_picture_t *scene = pkit_scene(16, 207, 2);
+    upload_frame(scene);
+    ASSERT_EQ(sky_ready, 1);
+    picture_t p = draw(nullptr);
+    const int a_rgb[3] = {12, 30, 9}, b_rgb[3] = {8, 22, 6}, steps[3] = {31, 63, 31};
+    int want[3];
+    for (int c = 0; c < 3; c++) {
+        auto lin = [](double s) { return s < 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); };
+        want[c] = srgb_byte((lin(a_rgb[c] / double(steps[c])) + lin(b_rgb[c] / double(steps[c]))) / 2);
+    }
+    for (int column : {0, 57, 58 + 101, 58 + 320 + 7})
+        for (int line : {20, 100, 180})
+            expect_rgb(p, column, line, want[0], want[1], want[2], "blended sky");
+}
+
 TEST_F(Composite, NoSceneLeavesTheSidesBlackUnlessTheyWrap)
 {
     widescreen = 1;
@@ -384,4 +418,63 @@ TEST_F(Composite, NoSceneLeavesTheSidesBlackUnlessTheyWrap)
     p = draw(nullptr);
     expect_rgb(p, 57, 30, 0, 0, 0, "black side");
     expect_rgb(p, 58, 30, 255, 0, 0, "console picture");
+}
+
+// The composite's decisions from the settings and the upload's facts, as a
+// table: the sky wanted only when it is ready and something needs it (an
+// offset, the blend or a wide picture), the borders filled only for the
+// race's band outside a transition, the sides wrapped only without a scene.
+TEST(CompositeDecide, UniformsFromSettingsAndFacts)
+{
+    struct decide_case {
+        int sky_ready, blend, wide, in_transition, sides_wrap, moving, with_scene, first, last;
+        float offset;
+        int use_sky, use_md_blended, fill_borders, wrap_sides, move_hud, use_hle;
+    };
+    const decide_case cases[] = {
+        // sky ready, but nothing needs it
+        {1, 0, 0, 0, 0, 0, 1, 16, 207, 0.0f, 0, 0, 0, 0, 0, 1},
+        // an offset alone needs it, when it is ready
+        {1, 0, 0, 0, 0, 0, 1, 16, 207, 2.5f, 1, 0, 0, 0, 0, 1},
+        {0, 0, 0, 0, 0, 0, 1, 16, 207, 2.5f, 0, 0, 0, 0, 0, 1},
+        {0, 1, 1, 0, 1, 1, 1, 16, 207, 0.0f, 0, 0, 0, 0, 1, 1},
+        // the blend alone
+        {1, 1, 0, 0, 0, 0, 1, 16, 207, 0.0f, 1, 1, 0, 0, 0, 1},
+        // wide race picture: borders filled, but not in a transition or
+        // another band
+        {1, 0, 1, 0, 0, 0, 1, 16, 207, 0.0f, 1, 0, 1, 0, 0, 1},
+        {1, 0, 1, 1, 0, 0, 1, 16, 207, 0.0f, 1, 0, 0, 0, 0, 1},
+        {1, 0, 1, 0, 0, 0, 1, 20, 207, 0.0f, 1, 0, 0, 0, 0, 1},
+        {1, 0, 1, 0, 0, 0, 1, 16, 200, 0.0f, 1, 0, 0, 0, 0, 1},
+        // no scene drawn: sides wrap when they repeat; the HUD never moves
+        {0, 0, 1, 0, 1, 1, 0, 0, 0, 0.0f, 0, 0, 0, 1, 0, 0},
+        {0, 0, 0, 0, 1, 1, 0, 0, 0, 0.0f, 0, 0, 0, 0, 0, 0},
+        {1, 1, 1, 0, 0, 1, 1, 16, 207, 1.0f, 1, 1, 1, 0, 1, 1},
+    };
+    int saved[3] = {blend_dither, widescreen, moving_hud};
+    int saved_facts[3] = {sky_ready, in_transition, sides_wrap};
+    for (const decide_case &c : cases) {
+        sky_ready = c.sky_ready;
+        blend_dither = c.blend;
+        widescreen = c.wide;
+        in_transition = c.in_transition;
+        sides_wrap = c.sides_wrap;
+        moving_hud = c.moving;
+        hle_picture_t *scene = c.with_scene ? pkit_scene(c.first, c.last, 2) : nullptr;
+        composite_uniforms_t u = composite_decide(scene, c.offset);
+        const int got[6] = {u.use_sky, u.use_md_blended, u.fill_borders, u.wrap_sides, u.move_hud, u.use_hle};
+        const int want[6] = {c.use_sky, c.use_md_blended, c.fill_borders, c.wrap_sides, c.move_hud, c.use_hle};
+        for (int k = 0; k < 6; k++)
+            EXPECT_EQ(got[k] != 0, want[k] != 0)
+                << "uniform " << k << " for sky " << c.sky_ready << " blend " << c.blend << " wide " << c.wide
+                << " transition " << c.in_transition << " offset " << c.offset << " scene " << c.with_scene << " "
+                << c.first << "-" << c.last;
+        EXPECT_EQ(u.side, c.wide ? 58 : 0);
+    }
+    blend_dither = saved[0];
+    widescreen = saved[1];
+    moving_hud = saved[2];
+    sky_ready = saved_facts[0];
+    in_transition = saved_facts[1];
+    sides_wrap = saved_facts[2];
 }

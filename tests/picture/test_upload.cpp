@@ -178,6 +178,14 @@ TEST_F(Upload, SidesWrapWhenEveryLinesEdgesRepeat)
     layers.has_32x[PKIT_TOP + 223] = 0;
     upload_decide_sky(nullptr);
     EXPECT_EQ(sides_wrap, 0);
+    // A scene on display with an empty 3D band never wraps either, whatever
+    // the decision before it was.
+    layers.has_32x[PKIT_TOP + 223] = 1;
+    upload_decide_sky(nullptr);
+    ASSERT_EQ(sides_wrap, 1);
+    upload_decide_sky(pkit_scene(120, 119, 2));
+    EXPECT_EQ(sky_ready, 1);
+    EXPECT_EQ(sides_wrap, 0);
 }
 
 // --- The sky blend on the real driver -------------------------------------
@@ -206,6 +214,8 @@ static std::vector<float> blended(int lines)
 
 static uint16_t rgb565(int r, int g, int b) { return (uint16_t)(r << 11 | g << 5 | b); }
 
+static void expect_resting_state(void);
+
 TEST_F(Upload, SkyBlendKeepsAFlatAreaAndHalvesACheckerboard)
 {
     SKIP_WITHOUT_GL();
@@ -232,6 +242,41 @@ TEST_F(Upload, SkyBlendKeepsAFlatAreaAndHalvesACheckerboard)
                 EXPECT_NEAR(at(line, p, c), half, 1e-3) << line << " " << p;
     }
     // The pass leaves the resting state.
+    expect_resting_state();
+}
+
+TEST_F(Upload, SkyBlendCountsOnlyNeighboursOneStepAway)
+{
+    SKIP_WITHOUT_GL();
+    blend_dither = 1;
+    // Odd rows dither two close colours from column to column; even rows are
+    // a far colour. A pixel of an odd row is a dither pixel (its left and
+    // right neighbours are the other colour), yet its neighbours above and
+    // below, the far colour, are too far to count: it averages with its left
+    // and right neighbours alone, and the far rows stay as they are.
+    const uint16_t far = rgb565(31, 0, 31), a = rgb565(12, 30, 9), b = rgb565(8, 22, 6);
+    for (int r = 0; r < LAYER_ROWS; r++)
+        for (int p = 0; p < PLANE_B_WIDE; p++)
+            layers.plane_b[r][p] = r % 2 == 0 ? far : (p % 2 ? a : b);
+    upload_frame(pkit_scene(120, 119, 2));
+    ASSERT_EQ(sky_ready, 1);
+    ASSERT_EQ(PKIT_TOP % 2, 0);
+    std::vector<float> out = blended(224);
+    auto at = [&](int line, int p, int c) { return out[(static_cast<size_t>(line) * 1088 + p) * 4 + c]; };
+    const double steps[3] = {31, 63, 31};
+    const int far_rgb[3] = {31, 0, 31}, a_rgb[3] = {12, 30, 9}, b_rgb[3] = {8, 22, 6};
+    for (int c = 0; c < 3; c++) {
+        double half = (linear(a_rgb[c] / steps[c]) + linear(b_rgb[c] / steps[c])) / 2;
+        for (int line : {1, 61, 121})
+            for (int p : {11, 500, 1000})
+                EXPECT_NEAR(at(line, p, c), half, 1e-3) << line << " " << p;
+        for (int line : {2, 60, 120})
+            EXPECT_NEAR(at(line, 300, c), linear(far_rgb[c] / steps[c]), 1e-3) << line;
+    }
+}
+
+static void expect_resting_state(void)
+{
     GLint program = 0, unit = 0, row_length = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
