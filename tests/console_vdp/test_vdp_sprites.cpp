@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -143,5 +145,71 @@ TEST(VdpSprites, SelfLinkedSpriteEndsTheWalk)
     kit_run_frame(k);
     EXPECT_TRUE(vdp_read_status(&k->chip) & VDP_STATUS_OVERFLOW);
 }
+
+struct budget_case_t {
+    const char *name;
+    int h40;
+    int hidden_cells;      // cells of 4-wide sprites left of the screen, before T
+    int extra;             // a one-cell sprite after T
+    int t_cells;           // cells of T (4 wide) that show
+    int next_line_masked;  // the line ran out of pixels, so the next line's first-sprite mask works
+};
+
+void PrintTo(const budget_case_t &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SpriteCells : public ::testing::TestWithParam<budget_case_t> {};
+
+// A line holds 40 cells of sprite pixels (32 in 32 columns), counted in
+// link order including sprites off the screen: the sprite that passes the
+// budget shows only the cells left, later ones none, and the line has run
+// out of pixels, which lets a mask sprite that is first on the next line
+// work. Using the budget exactly with the last sprite is not running out.
+TEST_P(SpriteCells, BudgetCutsAndArmsTheMask)
+{
+    const budget_case_t &c = GetParam();
+    vdp_kit_t *k = kit_new();
+    set_layout(k);
+    kit_register(k, 12, c.h40 ? 0x81 : 0x00);
+    solid_tiles(k, 4);
+    std::vector<uint16_t> table;
+    auto add = [&](int y, int size, int x) {
+        int link = (int)table.size() / 4 + 1;
+        table.insert(table.end(), { (uint16_t)(128 + y), (uint16_t)(size << 8 | link), 0x2001, (uint16_t)x });
+    };
+    for (int i = 0; i < c.hidden_cells / 4; i++)
+        add(50, 0x0C, 16);                 // 4 x 1 cells at screen x -112
+    if (c.hidden_cells % 4)
+        add(50, (c.hidden_cells % 4 - 1) << 2, 16);
+    add(50, 0x0C, 128 + 100);              // T: screen 100-131, lines 50-57
+    if (c.extra)
+        add(50, 0x00, 128 + 200);
+    add(58, 0x00, 0);                      // the mask, first on line 58
+    add(58, 0x00, 128 + 250);              // B
+    table[table.size() - 3] &= 0xFF00;     // B ends the list
+    kit_vram_words(k, SPRITES, table.data(), (int)table.size());
+    kit_run_frame(k);
+    int left = c.h40 ? 0 : 32;
+    const uint8_t *row = kit_row_bytes(k, 8 + 57) + left;
+    for (int cell = 0; cell < 4; cell++)
+        EXPECT_EQ(row[100 + cell * 8 + 3], cell < c.t_cells ? 0x11 : 0x21) << "cell " << cell;
+    if (c.extra) {
+        EXPECT_EQ(row[200], 0x21);
+    }
+    EXPECT_EQ(kit_row_bytes(k, 8 + 58)[left + 250], c.next_line_masked ? 0x21 : 0x11);
+    EXPECT_EQ(kit_row_bytes(k, 8 + 59)[left + 250], 0x11);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vdp, SpriteCells,
+    ::testing::Values(budget_case_t{ "h40_exact", 1, 36, 0, 4, 0 },
+                      budget_case_t{ "h40_exact_then_more", 1, 36, 1, 4, 1 },
+                      budget_case_t{ "h40_cut_to_one", 1, 39, 0, 1, 1 },
+                      budget_case_t{ "h40_none_left", 1, 40, 0, 0, 1 },
+                      budget_case_t{ "h32_exact", 0, 28, 0, 4, 0 },
+                      budget_case_t{ "h32_cut_to_two", 0, 30, 0, 2, 1 }),
+    [](const ::testing::TestParamInfo<budget_case_t> &i) { return std::string(i.param.name); });
 
 } // namespace
