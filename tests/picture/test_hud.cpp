@@ -102,6 +102,61 @@ TEST_F(Hud, OverwriteImageTouchesOnlyItsNonZeroBytes)
     EXPECT_EQ(written[fb][0x1FFFE], 0);
 }
 
+TEST_F(Hud, WritesMarkTheirOwnBytesOnly)
+{
+    // Each write of 1, 2 or 4 bytes marks exactly those bytes: not the one
+    // before, not the one after.
+    int fb = core_32x_draw_buffer();
+    sh2_read8(0, PC, 0x0600C820);                 // item 3
+    const struct {
+        uint32_t address, size;
+    } cases[] = {{0x04000200, 1}, {0x04000301, 1}, {0x04000400, 2}, {0x04000500, 4}, {0x04020600, 4},
+                 {0x04020702, 2}};
+    for (const auto &c : cases) {
+        uint32_t o = c.address & 0x1FFFF;
+        if (c.size == 1)
+            sh2_write8(0, PC, c.address, 0x5A);
+        else if (c.size == 2)
+            sh2_write16(0, PC, c.address, 0x5A5A);
+        else
+            sh2_write32(0, PC, c.address, 0x5A5A5A5A);
+        for (uint32_t i = 0; i < c.size; i++)
+            EXPECT_EQ(written_item[fb][o + i], 3) << std::hex << c.address << " byte " << i;
+        EXPECT_EQ(written[fb][o - 1], 0) << std::hex << c.address;
+        EXPECT_EQ(written[fb][o + c.size], 0) << std::hex << c.address;
+        EXPECT_EQ(written_item[fb][o + c.size], 0) << std::hex << c.address;
+    }
+}
+
+TEST_F(Hud, TheFrameBufferWindowsEdges)
+{
+    // 0x04000000 to 0x0401FFFF is the frame buffer (zero bytes recorded as
+    // not written), 0x04020000 to 0x0403FFFF its overwrite image (zero bytes
+    // skipped); below and above the window nothing is recorded.
+    int fb = core_32x_draw_buffer();
+    sh2_read8(0, PC, 0x0600C810);                 // item 2
+    sh2_write8(0, PC, 0x04000000, 0x31);
+    EXPECT_EQ(written_item[fb][0], 2);
+    sh2_write8(0, PC, 0x0401FFFF, 0x32);
+    EXPECT_EQ(written_item[fb][0x1FFFF], 2);
+    // A zero byte at the buffer's last byte clears it; the same zero through
+    // the overwrite image's first byte leaves offset 0 alone.
+    sh2_write8(0, PC, 0x0401FFFF, 0x00);
+    EXPECT_EQ(written[fb][0x1FFFF], 0);
+    sh2_write8(0, PC, 0x04020000, 0x00);
+    EXPECT_EQ(written[fb][0], 1);
+    sh2_read8(0, PC, 0x0600C830);                 // item 4
+    sh2_write8(0, PC, 0x0403FFFF, 0x33);
+    EXPECT_EQ(written_item[fb][0x1FFFF], 4);
+    // Outside the window.
+    memset(written[fb], 0, sizeof written[fb]);
+    sh2_write8(0, PC, 0x03FFFFFF, 0x34);
+    sh2_write8(0, PC, 0x04040000, 0x35);
+    sh2_write16(0, PC, 0x04040000, 0x3535);
+    for (uint32_t o : {0u, 1u, 0x1FFFFu})
+        EXPECT_EQ(written[fb][o], 0) << o;
+}
+
 TEST_F(Hud, FirstWriteAndEachSwitchClearTheBuffersRecord)
 {
     int fb = core_32x_draw_buffer();

@@ -188,6 +188,40 @@ TEST_F(Upload, SidesWrapWhenEveryLinesEdgesRepeat)
     EXPECT_EQ(sides_wrap, 0);
 }
 
+TEST_F(Upload, SidesWrapAsksEveryEdgePixelToBeInFront)
+{
+    // Every pixel is in front by lying over the backdrop (no priority bits);
+    // one pixel over another Mega Drive pixel is behind it. Only the outer 32
+    // columns of each side count, on every visible line, the first and the
+    // last among them.
+    widescreen = 1;
+    for (int i = 0; i < 224; i++) {
+        int r = PKIT_TOP + i;
+        layers.has_32x[r] = 1;
+        layers.backdrop[r] = 0;
+        for (int x = 0; x < 320; x++) {
+            layers.x32_index[r][x] = (uint8_t)(x % 16 + 1);
+            layers.md_index[r][x] = 0;
+        }
+        for (int k = 0; k < 256; k++)
+            layers.x32_colours[r][k] = 0x0000;
+    }
+    upload_decide_sky(nullptr);
+    ASSERT_EQ(sides_wrap, 1);
+    const struct {
+        int line, column, wraps;
+    } cases[] = {
+        {0, 0, 0},    {0, 319, 0},   {223, 0, 0},  {223, 319, 0},  {100, 31, 0},
+        {100, 288, 0}, {100, 32, 1}, {100, 287, 1}, {0, 160, 1},
+    };
+    for (const auto &c : cases) {
+        layers.md_index[PKIT_TOP + c.line][c.column] = 5;
+        upload_decide_sky(nullptr);
+        EXPECT_EQ(sides_wrap, c.wraps) << "line " << c.line << " column " << c.column;
+        layers.md_index[PKIT_TOP + c.line][c.column] = 0;
+    }
+}
+
 // --- The sky blend on the real driver -------------------------------------
 #define SKIP_WITHOUT_GL()                                  \
     do {                                                   \
