@@ -70,6 +70,6 @@ int x32_pwm_tick(x32_t *x, int32_t sh2_clocks, int16_t *out, int capacity);
 int x32_irq_level(const x32_t *x, int sh2);
 // DREQ0 (words of a complete block waiting) and the DMA's FIFO read.
 int x32_dreq0(const x32_t *x);
-uint16_t x32_fifo_pop(x32_t *x);
+uint16_t x32_dma_fifo_pop(x32_t *x);
 // The layer is shown (mode not blank).
 int x32_layer_shown(const x32_t *x);

@@ -14,16 +14,18 @@
 // entry (choice: the sources only say it is full; keeping the newest is what
 // a program that overruns hears least). Each PWM cycle every enabled output
 // pops one entry from the FIFO it is routed to; an empty FIFO keeps the last
-// width. Each cycle ends with one stereo sample out, the width measured from
-// the middle of the period and scaled to 16 bits:
-//   sample = (width - cycle / 2) * 65536 / cycle, clipped to int16.
-// An output that is off gives 0. The timer counts cycles; at expiry it
+// width (a FIFO routed to both outputs pops once). Each cycle ends with one
+// stereo sample out, the width measured from the middle of the period P (SH-2
+// clocks of a cycle) and scaled to 16 bits:
+//   sample = (width - P / 2) * 65536 / P, clipped to int16.
+// An output that is off gives 0; with both off the cycle counter stands
+// still. The timer counts cycles (a control write restarts it); at expiry it
 // raises the interrupt (level 6, cleared through the system registers) and,
 // with RTP, one DREQ1 request.
 //
-// Example: control 0x0105 (TM 1, both sides own), cycle 1000: each 1000
-// SH-2 clocks one sample; left width 750 gives +16384, right 250 -16384;
-// the timer expires every cycle.
+// Example: control 0x0105 (TM 1, both sides own), cycle register 1001: one
+// sample each 1000 SH-2 clocks; left width 750 gives +16384, right 250
+// -16384; the timer expires every cycle.
 #pragma once
 #include <cstdint>
 

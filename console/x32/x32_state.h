@@ -12,12 +12,16 @@
 //        53 FS   54 FS requested   55 NTSC   56 V blank   57 H blank
 //        64 PWM control   65 cycle   66-68 left FIFO   69 left count
 //        70 left last   71-73 right FIFO   74 right count   75 right last
-//        76 timer   77 irq   78 dreq1   79 line
+//        76 timer   77 irq   78 dreq1   79 line of the frame
 //        others 0
+//      (words 27-44 are the FIFO: 8 words, then per block the words
+//      written and read, the blocks in use, 68S, words accepted, words
+//      still to read, the transfer's length)
 //   37 "DRAM" 262144 bytes: frame buffer 0 then 1, big-endian as in memory
 //   38 "32X palette" 512 bytes: the 256 words, little-endian
 //   39 "32X events" 64 bytes: 8 little-endian 64-bit numbers: 0 the VDP's
-//      time, 1 busy-until, 2 the PWM's clock into its cycle; others 0
+//      time, 1 busy-until, 2 the PWM's clock into its cycle, 3 the first
+//      32X line not yet composed in this frame; others 0
 // Example: adapter 0x8083 is the first two bytes of chunk 32: 83 80.
 #pragma once
 #include <cstdint>
