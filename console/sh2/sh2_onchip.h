@@ -7,7 +7,9 @@
 // registers two byte accesses, a byte access to a 16-bit register its half);
 // FFFFFF00-FFFFFFFF holds 32-bit registers (a narrower read gives its part of
 // the longword; narrower writes are ignored by DIVU and BSC and merged into
-// the DMAC's registers). Unused addresses read 0 and ignore writes.
+// the DMAC's and the user break controller's registers). Unused addresses
+// read 0 and ignore writes. The module-stop bits of SBYCR are kept but stop
+// nothing.
 //
 // Packed registers (512 bytes, big-endian): every register at its own offset
 // from FFFFFE00 as it is stored (not as a read with side effects would see it:
@@ -26,6 +28,8 @@
 // DMAOR.AE is set, the channels stop, and sh2_onchip_address_error returns 1
 // once: the processor then takes vector 10 at the next instruction boundary,
 // whatever its interrupt mask.
+// sh2_onchip_reset keeps dreq_hook (the machine's wiring, not chip state):
+// an owner that clears the whole struct sets it again afterwards.
 #pragma once
 #include <cstdint>
 #include "console/sh2/sh2_bus.h"

@@ -105,6 +105,8 @@ TEST_F(Intc, ExternalLevelsTakeTheAutoVectorOrTheGivenVector)
     uint32_t vector = 0;
     EXPECT_EQ(take(&vector), 1);
     EXPECT_EQ(vector, 0x77u);
+    sh2_onchip_irq(&o, 16, 0x77);         // the IRL lines carry 15 at the most
+    EXPECT_EQ(take(&vector), 15);
     sh2_onchip_irq(&o, 0, 0);
     EXPECT_EQ(take(&vector), 0);
     EXPECT_EQ(sh2_onchip_read(&o, ICR, 2), 0x0001u);

@@ -47,6 +47,10 @@ void make_busy(test_onchip_t *m)
     for (uint32_t a = 0x06003000; a < 0x06003400; a += 16) sh2_cache_read(&m->o, &m->t->bus, a, 4, 0, &cycles);
     m->t->fifo = {0x1111, 0x2222, 0x3333};
     sh2_onchip_dreq(&m->o, 0, 1);
+    for (int edge = 0; edge < 3; edge++) {       // edges on DREQ1, which its auto-request channel ignores
+        sh2_onchip_dreq(&m->o, 1, 1);
+        sh2_onchip_dreq(&m->o, 1, 0);
+    }
     sh2_onchip_irq(&m->o, 12, 0x70);
     sh2_onchip_advance(&m->o, &m->t->bus, 101);   // DMA 1 part done, timers between steps
     sh2_onchip_read(&m->o, 0xFFFFFE12, 1);        // the FRT's temporary byte latched

@@ -49,6 +49,8 @@ TEST_F(Wdt, OnlyKeyedWordWritesReachTheRegisters)
     EXPECT_EQ(sh2_onchip_read(&o, WTCSR, 1), 0x18u);
     sh2_onchip_write(&o, WTCSR, 0x5A77, 2);
     EXPECT_EQ(sh2_onchip_read(&o, WTCNT, 1), 0x77u);
+    sh2_onchip_advance(&o, &t->bus, 5000);              // TME off: no counting
+    EXPECT_EQ(sh2_onchip_read(&o, WTCNT, 1), 0x77u);
     sh2_onchip_write(&o, WTCSR, 0xA500, 2);             // stopping the timer clears the count
     EXPECT_EQ(sh2_onchip_read(&o, WTCNT, 1), 0u);
 }
