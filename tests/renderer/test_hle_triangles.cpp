@@ -316,6 +316,23 @@ TEST_F(HleTriangles, CollinearCornersAndSliversFollowTheExactArea)
     EXPECT_FLOAT_EQ(hle_vertices[0].y, 183.75f);
 }
 
+TEST_F(HleTriangles, EdgesShorterThanAPixelAreMovedOutToo)
+{
+    // Every edge with any length gets its unit normal: a short edge is
+    // pushed out by the full expansion like a long one.
+    exact_vertices = 1;
+    const std::vector<std::pair<double, double>> polygons[] = {
+        {{0, 0}, {20, 0}, {20.4, 0.3}, {0, 10}},
+        {{-30.5, 12.25}, {-30.25, 12.5}, {-10, 40}},
+        {{5, 5}, {5.5, 5}, {5.5, -15}, {5, -15}},
+    };
+    for (const auto &corners : polygons) {
+        picture->polygon_count = 0;
+        add(corners);
+        expect_model_outline(picture, 0.375f, 1, "short edge");
+    }
+}
+
 TEST_F(HleTriangles, OrdinaryPolygonsMatchTheRuleToTheLastBit)
 {
     exact_vertices = 1;
