@@ -99,7 +99,7 @@ int32_t sh2_run(sh2_t *s, int32_t cycles)
         advanced = s->clock;
         if (sh2_onchip_address_error(&s->onchip)) {
             s->sleeping = 0;
-            sh2_exception_entry(s, SH2_VECTOR_DMA_ADDRESS_ERROR, s->pc, 0);
+            sh2_exception_entry(s, SH2_DMA_ADDRESS_ERROR_VECTOR, s->pc, 0);
         }
     }
     s->total_cycles += (uint64_t)s->clock;

@@ -24,9 +24,7 @@ constexpr uint32_t SH2_VECTOR_MANUAL_SP = 3;
 constexpr uint32_t SH2_VECTOR_ILLEGAL = 4;
 constexpr uint32_t SH2_VECTOR_SLOT_ILLEGAL = 6;
 constexpr uint32_t SH2_VECTOR_CPU_ADDRESS_ERROR = 9;
-constexpr uint32_t SH2_VECTOR_DMA_ADDRESS_ERROR = 10;
-constexpr uint32_t SH2_VECTOR_NMI = 11;
-constexpr int SH2_LEVEL_NMI = 16;
+// (10 DMA address error and 11 NMI are named by the on-chip modules, which raise them.)
 
 // Pushes SR and return_pc, loads PC from the vector. With report set the two
 // stack writes and the vector read go to the access hook as the executing

@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr uint32_t ONCHIP_BASE = 0xFFFFFE00;
+// The data array holds way after way, each its sets' lines in order.
+constexpr uint32_t WAY_BYTES = SH2_CACHE_SETS * SH2_CACHE_LINE;
 
 enum sh2_area {
     AREA_CACHED = 0,
@@ -55,7 +56,7 @@ void remember_line(sh2_t *s, uint32_t address)
         return;
     }
     s->line_address[set] = address & ~SH2_LINE_MASK;
-    s->line_bytes[set] = c->data + ((uint32_t)way << 10 | set << SH2_SET_SHIFT);
+    s->line_bytes[set] = c->data + (uint32_t)way * WAY_BYTES + (set << SH2_SET_SHIFT);
 }
 
 } // namespace
@@ -74,7 +75,7 @@ uint32_t sh2_area_read(sh2_t *s, uint32_t address, int size, int fetch)
     case AREA_DATA_ARRAY:
         return sh2_cache_array_read(&s->onchip, address, size);
     case AREA_ONCHIP:
-        return address >= ONCHIP_BASE ? sh2_onchip_read(&s->onchip, address, size) : 0;
+        return address >= SH2_ONCHIP_BASE ? sh2_onchip_read(&s->onchip, address, size) : 0;
     default: // cache-through, and the purge area, whose reads mean nothing
         return through_read(s, address, size);
     }
@@ -101,7 +102,7 @@ void sh2_area_write(sh2_t *s, uint32_t address, uint32_t value, int size)
         sh2_cache_array_write(&s->onchip, address, value, size);
         return;
     case AREA_ONCHIP:
-        if (address >= ONCHIP_BASE) {
+        if (address >= SH2_ONCHIP_BASE) {
             sh2_forget_lines(s); // CCR: enable, ways, purge
             sh2_onchip_write(&s->onchip, address, value, size);
             // A register write can raise or mask an interrupt (priorities,
