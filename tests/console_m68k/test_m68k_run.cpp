@@ -137,6 +137,20 @@ TEST(m68k_run, trace_follows_each_instruction_with_its_exception)
     EXPECT_EQ(stacked_sr(&m), 0xA700u);
     EXPECT_EQ(m.cpu.sr & 0x8000, 0);   // the handler is not traced
     EXPECT_EQ(m.cpu.ctx.d[2], 0u);
+    EXPECT_EQ(m68k_cpu_step(&m.cpu), 4);   // the handler's MOVEQ, not another trace
+    EXPECT_EQ(m.cpu.ctx.d[7], 42u);
+    EXPECT_EQ(m.cpu.ctx.a[7], STACK - 6);
+}
+
+TEST(m68k_run, trace_ends_a_stop)
+{
+    machine_t m;
+    start(&m, {0x4E72, 0xA300, 0x7001}, 0xA700);   // STOP #$A300 with T set
+    m68k_cpu_step(&m.cpu);
+    m68k_cpu_run(&m.cpu, 200);
+    EXPECT_EQ(m.cpu.ctx.d[7], 42u);
+    EXPECT_EQ(stacked_pc(&m), PROGRAM + 4);
+    EXPECT_EQ(stacked_sr(&m), 0xA300u);
 }
 
 // Group 0 frame words from the stack pointer: access word, address (2),
