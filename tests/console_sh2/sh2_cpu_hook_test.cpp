@@ -112,6 +112,16 @@ TEST(Sh2Hook, IllegalInstructionReportsItsFrame)
                    {START, STACK - 8, START, 4, WRITE}, {START, 4 * 4, 0x3000, 4, READ}});
 }
 
+TEST(Sh2Hook, SlotIllegalReportsItsFrame)
+{
+    auto k = start_hooked({0xA002, 0xA000}); // BRA with a BRA in its slot
+    kit_write32(k.get(), 6 * 4, 0x3000);
+    kit_steps(k.get(), 2);
+    expect_events({{START, START, 0xA002, 2, READ}, {START + 2, START + 2, 0xA000, 2, READ},
+                   {START + 2, STACK - 4, 0x0F0, 4, WRITE}, {START + 2, STACK - 8, START, 4, WRITE},
+                   {START + 2, 6 * 4, 0x3000, 4, READ}});
+}
+
 TEST(Sh2Hook, InterruptEntryNotReported)
 {
     auto k = start_hooked({0x0009, 0x0009});
