@@ -260,6 +260,33 @@ TEST_F(HlePasses, DitherCheckerboardOnConsolePixelsAtEveryResolution)
     }
 }
 
+TEST_F(HlePasses, WidePicturesPlaceTheThreeDAndItsDitherOnConsoleColumns)
+{
+    // In a wide picture image column x is console column x - side. A band
+    // over console columns 40 to 59 lands side columns further right, and
+    // the dither checkerboard keeps to console columns: with 21:9's odd side
+    // (133) an image column's parity is not the console column's.
+    add({{-120, 120}, {-100, 120}, {-100, -120}, {-120, -120}}, 0x21);
+    add({{20, 120}, {150, 120}, {150, -120}, {20, -120}}, 0x09, 1);
+    for (int setting : {WIDESCREEN_16_9, WIDESCREEN_21_9}) {
+        widescreen = setting;
+        const int side = added_columns(), w = console_columns(), h = 224;
+        ASSERT_EQ(side, setting == WIDESCREEN_16_9 ? 58 : 133);
+        hle_draw_colour(picture, w, h, 0);
+        std::vector<float> pixels = read_colour(0);
+        auto alpha = [&](int x, int y) { return pixels[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+        for (int y : {3, 100, 220}) {
+            for (int x = 41; x <= 58; x++)
+                EXPECT_EQ(alpha(x + side, y), 1.0f) << "band column " << x << " side " << side;
+            EXPECT_EQ(alpha(38 + side, y), 0.0f) << "side " << side;
+            EXPECT_EQ(alpha(61 + side, y), 0.0f) << "side " << side;
+            for (int x = 182; x < 300; x++)
+                EXPECT_EQ(alpha(x + side, y), ((x + y) & 1) == 0 ? 1.0f : 0.0f)
+                    << "dither at console column " << x << " line " << y << " side " << side;
+        }
+    }
+}
+
 TEST_F(HlePasses, ScissorIsTheSceneLinesIn43AndTheWholeHeightInWidescreen)
 {
     add({{-300, 120}, {300, 120}, {300, -120}, {-300, -120}}, 0x10);
