@@ -7,7 +7,7 @@
 namespace {
 
 // Cycles of the entry sequences (SH-1/SH-2 programming manual).
-constexpr int32_t ILLEGAL_ENTRY_CYCLES = 8;
+constexpr int32_t ILLEGAL_ENTRY_CYCLES = 7; // 8 with the instruction's own cycle, as TRAPA
 constexpr int32_t ADDRESS_ERROR_ENTRY_CYCLES = 8;
 constexpr int32_t INTERRUPT_ENTRY_CYCLES = 13;
 constexpr int SR_I_MAX = 15;

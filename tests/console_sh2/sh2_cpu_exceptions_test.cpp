@@ -85,10 +85,14 @@ TEST(Sh2Exceptions, MisalignedDataAccess)
     kit_start(k.get(), START, STACK, {0x6012, 0x0009}); // MOV.L @R1,R0
     kit_write32(k.get(), 9 * 4, 0x5000);
     k->cpu.r[1] = 0x8002;
+    kit_program(k.get(), 0x5000, {0x0009});
     kit_steps(k.get(), 1);
     expect_frame(k.get(), {STACK, 0x0F0, START + 2, 0x5000});
     for (const kit_access &a : k->bus_log)
         EXPECT_NE(a.address, 0x8002u) << "the misaligned read reaches no bus";
+    kit_steps(k.get(), 1);
+    EXPECT_EQ(k->cpu.r[15], STACK - 8) << "taken once";
+    EXPECT_EQ(k->cpu.pc, 0x5002u);
 }
 
 // A DMA channel started on a source not aligned to its long unit: the DMAC
@@ -167,6 +171,24 @@ TEST(Sh2Exceptions, NoInterruptRightAfterLdc)
     sh2_run(&k->cpu, 1);
     EXPECT_EQ(k->cpu.r[3], 1u);
     EXPECT_EQ(kit_read32(k.get(), STACK - 8), START + 4);
+}
+
+// Level against mask at the edges: taken only when strictly above.
+TEST(Sh2Exceptions, LevelAgainstMask)
+{
+    const struct { int level, mask, taken; } cases[] = {
+        {1, 0, 1}, {1, 1, 0}, {2, 1, 1}, {15, 14, 1}, {15, 15, 0}, {6, 7, 0},
+    };
+    for (const auto &c : cases) {
+        auto k = kit_new();
+        kit_start(k.get(), START, STACK, {0x0009, 0x0009, 0x0009, 0x0009});
+        kit_write32(k.get(), (64 + (uint32_t)c.level / 2) * 4, 0x3000);
+        kit_program(k.get(), 0x3000, {0xAFFE, 0x0009});
+        k->cpu.sr = (uint32_t)c.mask << SH2_SR_I_SHIFT;
+        sh2_onchip_irq(&k->cpu.onchip, c.level, 0);
+        sh2_run(&k->cpu, 1);
+        EXPECT_EQ(k->cpu.pc >= 0x3000, c.taken == 1) << "level " << c.level << " mask " << c.mask;
+    }
 }
 
 TEST(Sh2Exceptions, NmiIgnoresTheMask)

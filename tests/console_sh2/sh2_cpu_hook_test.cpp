@@ -122,6 +122,16 @@ TEST(Sh2Hook, SlotIllegalReportsItsFrame)
                    {START + 2, 6 * 4, 0x3000, 4, READ}});
 }
 
+TEST(Sh2Hook, AddressErrorEntryNotReported)
+{
+    auto k = start_hooked({0x6212}); // MOV.L @R1,R2 at an odd address
+    kit_write32(k.get(), 9 * 4, 0x3000);
+    k->cpu.r[1] = DATA + 1;
+    kit_steps(k.get(), 1);
+    expect_events({{START, START, 0x6212, 2, READ}});
+    EXPECT_EQ(k->cpu.pc, 0x3000u);
+}
+
 TEST(Sh2Hook, InterruptEntryNotReported)
 {
     auto k = start_hooked({0x0009, 0x0009});

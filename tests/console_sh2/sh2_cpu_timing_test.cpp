@@ -68,6 +68,8 @@ TEST(Sh2Timing, InstructionCosts)
         {"BF not taken", {0x8B01}, 0, 0, 1},
         {"TAS.B", {0x411B}, 0, 0, 4},
         {"TRAPA", {0xC310}, 0, 0, 8},
+        {"illegal", {0xFFFF}, 0, 0, 8},
+        {"BRA with a slot illegal", {0xA002, 0xA000}, 0, 0, 2 + 8},
     };
     for (const cost_case &c : cases) {
         auto k = kit_new();
