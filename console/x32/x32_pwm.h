@@ -4,8 +4,10 @@
 //                7 RTP: DREQ1 to the SH-2s' DMAC channel 1 on each expiry
 //                3-2 RMD, 1-0 LMD: 0 off, 1 own FIFO, 2 the other side's
 //                FIFO, 3 treated as off. The 68000 writes bits 3-0 only.
-//   32 cycle     11-0: the period in SH-2 clocks; the counter reloads with
-//                (value - 1) mod 4096, so 0 acts as 4096 (value 1 likewise).
+//   32 cycle     11-0: a PWM cycle lasts (value - 1) mod 4096 SH-2 clocks,
+//                a result of 0 (value 1) meaning 4096; value 0 gives 4095.
+//                (Sample rate = SH-2 clock / (value - 1) per jgenesis; the
+//                manual's count for 0 and 1 is uncertain.)
 //   34 left      W: push a 12-bit pulse width into the left FIFO
 //                R: 15 FULL, 14 EMPTY of the left FIFO
 //   36 right     the same for the right FIFO

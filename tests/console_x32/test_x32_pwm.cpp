@@ -1,0 +1,119 @@
+// PWM against its rules: one sample each (cycle - 1) mod 4096 SH-2 clocks
+// (a result of 0 meaning 4096), three-entry FIFOs with their flags, one pop
+// per cycle keeping the last width, the routing of each output, and the
+// timer every TM cycles
+// raising the interrupt and, with RTP, DREQ1.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/x32/x32.h"
+
+namespace {
+
+int16_t model_sample(int width, int period)
+{
+    long s = ((long)width - period / 2) * 65536L / period;
+    return (int16_t)(s > 32767 ? 32767 : s < -32768 ? -32768 : s);
+}
+
+struct pwm_fixture_t {
+    x32_pwm_t p;
+    pwm_fixture_t(uint16_t control, uint16_t cycle) {
+        x32_pwm_reset(&p);
+        x32_pwm_write16(&p, X32_PWM_CONTROL, control, 0);
+        x32_pwm_write16(&p, X32_PWM_CYCLE, cycle, 0);
+    }
+    std::vector<int16_t> run(int32_t clocks) {
+        std::vector<int16_t> out(2 * 4096);
+        int n = x32_pwm_run(&p, clocks, out.data(), 4096);
+        out.resize(2 * (size_t)n);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(X32Pwm, OneSamplePerCycle) {
+    struct { uint16_t cycle; int period; } table[] = {{1001, 1000}, {2, 1}, {0, 4095}, {1, 4096}, {0x0FFF, 4094}, {523, 522}};
+    for (auto c : table) {
+        pwm_fixture_t f(0x0005, c.cycle);
+        EXPECT_EQ(x32_pwm_period(&f.p), c.period);
+        int32_t clocks = 3 * c.period + c.period / 2;
+        EXPECT_EQ(f.run(clocks).size(), 6u) << c.cycle;
+        EXPECT_EQ(f.run(c.period - c.period / 2 - 1).size(), 0u);
+        EXPECT_EQ(f.run(1).size(), 2u);
+    }
+}
+
+TEST(X32Pwm, FifoFlagsAndOrder) {
+    pwm_fixture_t f(0x0005, 801);
+    EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_LEFT), X32_PWM_FIFO_EMPTY);
+    EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_MONO), X32_PWM_FIFO_EMPTY);
+    for (uint16_t w : {100, 300, 500}) x32_pwm_write16(&f.p, X32_PWM_LEFT, w, 0);
+    EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_LEFT), X32_PWM_FIFO_FULL);
+    EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_RIGHT), X32_PWM_FIFO_EMPTY);
+    EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_MONO), X32_PWM_FIFO_FULL);   // either full, not both empty
+    x32_pwm_write16(&f.p, X32_PWM_RIGHT, 700, 0);
+    std::vector<int16_t> s = f.run(800 * 5);
+    ASSERT_EQ(s.size(), 10u);
+    int left[] = {100, 300, 500, 500, 500};   // empty keeps the last width
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(s[2 * i], model_sample(left[i], 800)) << i;
+        EXPECT_EQ(s[2 * i + 1], model_sample(700, 800)) << i;
+    }
+    EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_MONO), X32_PWM_FIFO_EMPTY);
+}
+
+TEST(X32Pwm, MonoFillsBothAndRoutingSwapsSides) {
+    pwm_fixture_t f(0x0006, 1001);   // left from the right FIFO, right from its own
+    x32_pwm_write16(&f.p, X32_PWM_LEFT, 900, 0);
+    x32_pwm_write16(&f.p, X32_PWM_RIGHT, 250, 0);
+    std::vector<int16_t> s = f.run(1000);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0], model_sample(250, 1000));
+    EXPECT_EQ(s[1], model_sample(250, 1000));
+    x32_pwm_write16(&f.p, X32_PWM_CONTROL, 0x0009, 0);   // left own, right from the left FIFO
+    x32_pwm_write16(&f.p, X32_PWM_MONO, 0x0F10, 0);
+    EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_RIGHT), 0);
+    s = f.run(1000);
+    EXPECT_EQ(s[0], model_sample(900, 1000));   // left pops its older 900
+    EXPECT_EQ(s[1], model_sample(900, 1000));
+    x32_pwm_write16(&f.p, X32_PWM_CONTROL, 0x0001, 0);   // right off
+    s = f.run(1000);
+    EXPECT_EQ(s[0], model_sample(0xF10, 1000));
+    EXPECT_EQ(s[1], 0);
+}
+
+TEST(X32Pwm, The68000WritesOnlyTheOutputBits) {
+    pwm_fixture_t f(0x0385, 100);
+    x32_pwm_write16(&f.p, X32_PWM_CONTROL, 0x0F0A, 1);
+    EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_CONTROL), 0x038A);
+}
+
+// The interrupt every TM cycles reaches an SH-2 whose PWM mask is set;
+// DREQ1 follows each expiry with RTP.
+TEST(X32Pwm, TimerEveryTmCycles) {
+    for (int tm : {1, 3, 0}) {
+        for (int rtp : {0, 1}) {
+            x32_t *x = new x32_t;
+            x32_reset(x, 1);
+            x32_write16(x, X32_MASTER, X32_AREA_SYS, X32_SYS_ADAPTER, 0x0001);
+            x32_write16(x, X32_SLAVE, X32_AREA_SYS, X32_PWM_CONTROL, (uint16_t)(tm << 8 | (rtp ? 0x80 : 0) | 5));
+            x32_write16(x, X32_SLAVE, X32_AREA_SYS, X32_PWM_CYCLE, 201);
+            int every = tm ? tm : 16, irqs = 0, dreqs = 0;
+            int16_t out[2 * 8];
+            for (int cycle = 1; cycle <= 48; cycle++) {
+                x32_pwm_tick(x, 200, out, 8);
+                bool expect = cycle % every == 0;
+                ASSERT_EQ(x32_irq_level(x, 0) == 6, expect) << tm << " " << cycle;
+                EXPECT_EQ(x32_irq_level(x, 1), 0);
+                irqs += expect;
+                dreqs += x32_pwm_take_dreq1(&x->pwm);
+                x32_write16(x, X32_MASTER, X32_AREA_SYS, X32_SYS_CLEAR_PWM, 0);
+            }
+            EXPECT_EQ(dreqs, rtp ? irqs : 0);
+            delete x;
+        }
+    }
+}
