@@ -146,9 +146,7 @@ uint32_t sh2_cache_array_read(sh2_onchip_t *o, uint32_t address, int size)
     const int way = c->ccr >> SH2_CCR_WAY_SHIFT;
     const uint32_t v = c->tag[set][way] | (uint32_t)c->lru[set] << CACHE_ADDRESS_LRU_SHIFT |
                        ((c->valid[set] >> way & 1) ? CACHE_ADDRESS_V : 0);
-    if (size == 4) return v;
-    const uint32_t shift = (uint32_t)(4 - size - (int)(address & 3 & ~(uint32_t)(size - 1))) * 8;
-    return v >> shift & (size == 2 ? 0xFFFFu : 0xFFu);
+    return sh2_longword_part(v, address, size);
 }
 
 // The address array takes the tag and the valid bit from the address written

@@ -110,10 +110,7 @@ uint32_t sh2_onchip_read(sh2_onchip_t *o, uint32_t address, int size)
 {
     const uint32_t off = address & ONCHIP_OFFSET_MASK;
     if (off >= ONCHIP_WIDE_FIRST) {
-        const uint32_t v = read32(o, off & ~3u);
-        if (size == 4) return v;
-        const uint32_t shift = (4 - (uint32_t)size - (off & 3 & ~(uint32_t)(size - 1))) * 8;
-        return v >> shift & (size == 2 ? 0xFFFFu : 0xFFu);
+        return sh2_longword_part(read32(o, off & ~3u), off, size);
     }
     if (size == 4) return read16(o, off & ~3u) << 16 | read16(o, (off & ~3u) + 2);
     if (size == 2) return read16(o, off & ~1u);

@@ -60,6 +60,15 @@ struct sh2_onchip_t {
     void (*const *dreq_hook)(uint32_t, uint32_t, uint32_t);
 };
 
+// The part of a longword that a narrower access at address reads: the byte
+// or word at that offset, big-endian (a word at offset 2 is the low half).
+inline uint32_t sh2_longword_part(uint32_t longword, uint32_t address, int size)
+{
+    if (size == 4) return longword;
+    const uint32_t shift = (4 - (uint32_t)size - (address & 3 & ~(uint32_t)(size - 1))) * 8;
+    return longword >> shift & (size == 2 ? 0xFFFFu : 0xFFu);
+}
+
 void sh2_onchip_reset(sh2_onchip_t *o, int id);
 uint32_t sh2_onchip_read(sh2_onchip_t *o, uint32_t address, int size);
 void sh2_onchip_write(sh2_onchip_t *o, uint32_t address, uint32_t value, int size);

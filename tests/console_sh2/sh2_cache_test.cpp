@@ -170,14 +170,18 @@ TEST_F(Cache, PurgeInvalidatesEverythingAndReadsZero)
     EXPECT_EQ(reads_of(0x06000000), 4);
 }
 
-TEST_F(Cache, AssociativePurgeDropsOneLine)
+TEST_F(Cache, AssociativePurgeDropsOneLineInWhicheverWay)
 {
-    ccr(CE);
-    for (int n = 0; n < 3; n++) read(in_set(n));
-    sh2_cache_purge_line(&o, 0x40000000u | in_set(1));
-    EXPECT_EQ(reads_of(in_set(0)), 0);
-    EXPECT_EQ(reads_of(in_set(2)), 0);
-    EXPECT_EQ(reads_of(in_set(1)), 4);
+    for (int purged = 0; purged < 4; purged++) {
+        ccr(CE | CP);
+        for (int n = 0; n < 4; n++) read(in_set(n));     // one line in each way
+        sh2_cache_purge_line(&o, 0x40000000u | in_set(purged));
+        for (int n = 0; n < 4; n++) {
+            if (n == purged) continue;
+            EXPECT_EQ(reads_of(in_set(n)), 0) << purged;
+        }
+        EXPECT_EQ(reads_of(in_set(purged)), 4);
+    }
 }
 
 TEST_F(Cache, ReplaceDisableBitsStopFillsButNotHits)
@@ -204,6 +208,11 @@ TEST_F(Cache, ArraysShowWhatAFillPutThere)
     const uint32_t set = (a >> 4) & 63;
     ccr(CE | (3 << 6));
     EXPECT_EQ(sh2_cache_array_read(&o, 0x60000000u | set << 4, 4), (a & 0x1FFFFC00u) | 0x0Bu << 4 | 0x4u);
+    const uint32_t entry = (a & 0x1FFFFC00u) | 0x0Bu << 4 | 0x4u;
+    EXPECT_EQ(sh2_cache_array_read(&o, 0x60000000u | set << 4 | 0, 2), entry >> 16);
+    EXPECT_EQ(sh2_cache_array_read(&o, 0x60000000u | set << 4 | 2, 2), entry & 0xFFFF);
+    EXPECT_EQ(sh2_cache_array_read(&o, 0x60000000u | set << 4 | 1, 1), entry >> 16 & 0xFF);
+    EXPECT_EQ(sh2_cache_array_read(&o, 0x60000000u | set << 4 | 3, 1), entry & 0xFF);
     ccr(CE | (1 << 6));
     EXPECT_EQ(sh2_cache_array_read(&o, 0x60000000u | set << 4, 4) & 0x4u, 0u);
     for (uint32_t i = 0; i < 16; i += 4)
