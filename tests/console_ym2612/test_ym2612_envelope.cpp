@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       env_case_t{31, 0, 0, 100, 62}, env_case_t{12, 0, 7, 0x7FF, 27},
                       env_case_t{12, 1, 7, 0x7FF, 31}, env_case_t{12, 2, 7, 0x7FF, 39},
                       env_case_t{12, 3, 7, 0x7FF, 55}, env_case_t{12, 3, 3, 0x400, 38},
-                      env_case_t{12, 1, 3, 0x400, 27}));
+                      env_case_t{12, 1, 3, 0x400, 27}, env_case_t{24, 0, 2, 100, 49},
+                      env_case_t{25, 0, 2, 100, 51}, env_case_t{26, 0, 2, 100, 53}));
 
 class AttackTime : public ::testing::TestWithParam<env_case_t> {};
 
@@ -149,6 +150,42 @@ TEST(Ym2612Envelope, SustainLevelStopsTheFirstDecay) {
     EXPECT_LT(ym.channel[0].op[0].level, 128 + 8);
 }
 
+// SL 15 stands for the bottom of the range (as 31 would, 93 dB): the first
+// decay hands over there, and D2R 0 holds the level just below silence.
+TEST(Ym2612Envelope, SustainLevelFifteenIsNinetyThreeDecibels) {
+    ym2612_t ym;
+    ym2612_reset(&ym);
+    ym_voice_t v;
+    v.decay = 28;
+    v.sustain_level = 15;
+    ym_set_voice(&ym, 0, v);
+    ym_key(&ym, 0, 1);
+    int16_t l, r;
+    for (int i = 0; i < 20000; i++) ym2612_sample(&ym, &l, &r);
+    EXPECT_GE(ym.channel[0].op[0].level, 31 * 32);
+    EXPECT_LT(ym.channel[0].op[0].level, 0x3FF);
+}
+
+// A key on after a key off starts the note again: attack from where the
+// release left the level, and the phase from 0.
+TEST(Ym2612Envelope, KeyOnAgainRestartsTheNote) {
+    ym2612_t ym;
+    ym2612_reset(&ym);
+    ym_voice_t v;
+    v.attack = 12;
+    v.release = 8;
+    ym_set_voice(&ym, 0, v);
+    ym_key(&ym, 0, 1);
+    int attack = samples_until(&ym, 4000000, [](int level) { return level == 0; });
+    ym_key(&ym, 0, 0);
+    samples_until(&ym, 4000000, [](int level) { return level >= 0x300; });
+    ym_key(&ym, 0, 1);
+    EXPECT_EQ(ym.channel[0].op[0].phase, 0u);
+    int again = samples_until(&ym, 4000000, [](int level) { return level == 0; });
+    EXPECT_GT(again, 0);
+    EXPECT_LE(again, attack);
+}
+
 // SSG-EG: the decay runs four times as fast and turns at half the range.
 struct ssg_case_t {
     int pattern;
@@ -189,6 +226,25 @@ INSTANTIATE_TEST_SUITE_P(Ym2612, SsgEg,
                          ::testing::Values(ssg_case_t{0x8, -1}, ssg_case_t{0x9, 0x3FF}, ssg_case_t{0xA, -1},
                                            ssg_case_t{0xB, 0}, ssg_case_t{0xC, -1}, ssg_case_t{0xD, 0},
                                            ssg_case_t{0xE, -1}, ssg_case_t{0xF, 0x3FF}));
+
+// Without bit 3 the SSG-EG bits do nothing: the decay runs its normal course
+// to SL 15 and stays there (D2R 0), where the hold patterns would end at
+// silence (0x3FF) or full output (0).
+TEST(Ym2612Envelope, SsgBitsWithoutEnableAreIgnored) {
+    for (int pattern : {0x1, 0x3, 0x5, 0x7}) {
+        ym2612_t ym;
+        ym2612_reset(&ym);
+        ym_voice_t v;
+        v.decay = 25;
+        v.sustain_level = 15;
+        ym_set_voice(&ym, 0, v);
+        ym_reg(&ym, 0, 0x90, pattern);
+        ym_key(&ym, 0, 1);
+        int16_t l, r;
+        for (int i = 0; i < 5000; i++) ym2612_sample(&ym, &l, &r);
+        EXPECT_EQ(ym_env_attenuation(&ym.channel[0].op[0], 0), 31 * 32) << "pattern " << pattern;
+    }
+}
 
 TEST(Ym2612Envelope, SsgDecayRunsFourTimesAsFast) {
     ym2612_t ym;
