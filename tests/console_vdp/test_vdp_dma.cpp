@@ -127,6 +127,24 @@ TEST(VdpDma, M68kIsHeldForTheTransfer)
     EXPECT_EQ(k->chip.dma_kind, VDP_DMA_M68K);
     vdp_run(&k->chip, 1);
     EXPECT_EQ(k->chip.dma_kind, VDP_DMA_NONE);
+    EXPECT_TRUE(vdp_read_status(&k->chip) & VDP_STATUS_FIFO_EMPTY);
+}
+
+// Started 1000 clocks into a blank line: the rest of that line holds
+// 205 - floor(1000 x 205 / 3420) = 146 slot bytes; 100 words need 200, so
+// 54 more come from the next line.
+TEST(VdpDma, HoldFromTheMiddleOfALine)
+{
+    vdp_kit_t *k = kit_new();
+    kit_run_to_row(k, 240);
+    vdp_run(&k->chip, 1000);
+    kit_register(k, VDP_REG_MODE2, 0x54);
+    set_length(k, 100);
+    set_68k_source(k, 0x2000);
+    kit_command(k, VDP_CODE_VRAM_WRITE | VDP_CODE_DMA, 0);
+    uint32_t first_line = 205 - 1000 * 205 / 3420;
+    uint32_t clocks = (3420 - 1000) + ((200 - first_line) * 3420 + 204) / 205;
+    EXPECT_EQ(vdp_take_m68k_hold(&k->chip), clocks / 7);
 }
 
 // The fill model from the rule: the data word is written whole at the
