@@ -267,3 +267,53 @@ TEST_F(Layers, RowsOutsideTheBufferAreIgnored)
         captured += row_captured[r];
     EXPECT_EQ(captured, 2);
 }
+
+TEST_F(Layers, RunLengthLineEndsAtItsOwnRowsEnd)
+{
+    // Line 5's last run reaches far past column 319; row 6 of the record,
+    // not captured in this call, keeps what it held.
+    const uint16_t words[] = {0x9F03, 0xFF04};   // 160 of 3, then 256 of 4
+    for (int i = 0; i < 2; i++)
+        pkit_fb_word(0, pkit_pixel_offset(5, 0) + 2 * (uint32_t)i, words[i]);
+    pkit_32x_register(0, 0x0003);
+    memset(layers.x32_index[PKIT_TOP + 6], 0x55, 320);
+    on_32x_layer(5, 1, PKIT_TOP, 1);
+    const uint8_t *row = layers.x32_index[PKIT_TOP + 5];
+    EXPECT_EQ(row[159], 3);
+    EXPECT_EQ(row[160], 4);
+    EXPECT_EQ(row[319], 4);
+    for (int x = 0; x < 320; x++)
+        ASSERT_EQ(layers.x32_index[PKIT_TOP + 6][x], 0x55) << x;
+}
+
+TEST_F(Layers, FirstRowOfA240LinePicture)
+{
+    // With 240 lines the first visible row is row 0 of the record: it is
+    // captured with its 32X layer like every other, and rows the hook did
+    // not reach take the machine's picture.
+    kit_vdp_register(1, 0x4C);
+    for (int line = 224; line < 240; line++)   // the kit lays out 224 lines
+        pkit_fb_word(0, 2 * (uint32_t)line, (uint16_t)(PKIT_LINE_BASE + PKIT_LINE_WORDS * line));
+    for (int line = 0; line < 240; line++)
+        for (int x = 0; x < 320; x++)
+            pkit_fb_pixel(0, line, x, (uint8_t)((x / 7 + line) % 11 + 1));
+    pkit_run_frame();
+    ASSERT_EQ(core_visible_top, 0);
+    ASSERT_EQ(core_visible_lines, 240);
+    for (int r : {0, 1, 223}) {
+        EXPECT_EQ(layers.has_32x[r], 1) << r;
+        for (int x = 0; x < 320; x++)
+            ASSERT_EQ(layers.x32_index[r][x], (x / 7 + r) % 11 + 1) << r << " " << x;
+    }
+    for (int r = 0; r < 240; r++)
+        for (int x = 0; x < 320; x++)
+            ASSERT_EQ(pkit_reference_pixel(r, x), screen_row(r)[x]) << r << " " << x;
+    // Row 0 not captured in a frame: the machine's row, no 32X layer.
+    layers_frame_start();
+    layers.has_32x[0] = 1;
+    layers.md_rgb[0][5] = (uint16_t)(screen_row(0)[5] ^ 0x1234);
+    on_32x_layer(1, 239, 0, 1);
+    layers_frame_end();
+    EXPECT_EQ(layers.has_32x[0], 0);
+    EXPECT_EQ(layers.md_rgb[0][5], screen_row(0)[5]);
+}
