@@ -12,12 +12,18 @@
 //     a frame (plane B drawn wide, the visible lines taken) and the HUD
 //     detection of a third of a tick's SH2 accesses (recorded from the race
 //     and replayed). Target: at most 1 ms at 3000 polygons and no heap
-//     allocation ("allocations" counts mallocs while measured).
+//     allocation ("allocations" counts mallocs while measured). The split
+//     counters are in CPU time. The layer capture here draws plane B again
+//     from a VRAM the race has changed since the last draw (BM_DemoFrontEnd
+//     Refresh/1: one emulated frame's VRAM changes between refreshes) or not
+//     (/0), since plane B's rows are decoded again only where what they come
+//     from changed.
 #include <benchmark/benchmark.h>
 
 #include "demo/cart_writer.h"
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/machine.h"
 #include "hle/builder.h"
 #include "hle/capture.h"
 #include "hle/options.h"
@@ -30,6 +36,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -61,6 +69,9 @@ void recording_access(uint32_t sh2, uint32_t pc, uint32_t address, uint32_t valu
     on_sh2_access(sh2, pc, address, value, size, direction);
 }
 
+// The VRAM before and after the last frame start_race runs.
+uint8_t vram_before[CORE_VRAM_SIZE], vram_after[CORE_VRAM_SIZE];
+
 int start_race(void)
 {
     static std::string path;
@@ -88,8 +99,11 @@ int start_race(void)
         run_frame(0);
     access_count = 0;
     zelk_sh2_access_hook = recording_access;
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i < 3; i++) {
+        memcpy(vram_before, machine.vram, sizeof vram_before);
         run_frame(0);
+    }
+    memcpy(vram_after, machine.vram, sizeof vram_after);
     forwarders_install();
     return 1;
 }
@@ -114,7 +128,23 @@ void BM_DemoEmulatedFrame(benchmark::State &state)
 BENCHMARK(BM_DemoEmulatedFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 hle_picture_t built;
-using clock_t = std::chrono::steady_clock;
+
+// The split is taken in this thread's CPU time, so that other work on the
+// machine does not inflate it.
+struct thread_clock_t {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<thread_clock_t>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept
+    {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(static_cast<rep>(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+using clock_t = thread_clock_t;
 constexpr int PARTS = 5;      // build, in-between, triangles, layers, HUD
 
 void BM_DemoFrontEndRefresh(benchmark::State &state)
@@ -128,7 +158,10 @@ void BM_DemoFrontEndRefresh(benchmark::State &state)
     int refresh = 0, polygons = 0;
     double fraction = 0.0;
     double part[PARTS] = {};
+    const bool vram_changes = state.range(0) != 0;
     for (auto _ : state) {
+        if (vram_changes)
+            memcpy(machine.vram, refresh % 2 ? vram_after : vram_before, sizeof machine.vram);
         far_allocations = 0;
         far_counting = true;
         clock_t::time_point t0 = clock_t::now();
@@ -169,6 +202,6 @@ void BM_DemoFrontEndRefresh(benchmark::State &state)
         state.counters[NAMES[k]] = refresh ? part[k] / refresh : 0.0;
     state.counters["allocations"] = counting_works ? (double)allocations : -1.0;
 }
-BENCHMARK(BM_DemoFrontEndRefresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoFrontEndRefresh)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 // The picture subsystem's per-frame CPU work: plane B drawn 1088 wide (once
-// per emulated frame) with the upload's CPU steps (HUD groups, the flag image,
+// per emulated frame; with its decoded rows kept, and with all of them
+// decoded afresh) with the upload's CPU steps (HUD groups, the flag image,
 // the sky and side decisions; once per refresh), which must stay within half
 // a millisecond together; and the HUD detection's answer to an SH2 access it
 // ignores, which runs for every access both SH2s make.
@@ -78,6 +79,18 @@ static void BM_plane_b_alone(benchmark::State &state)
     }
 }
 BENCHMARK(BM_plane_b_alone)->Unit(benchmark::kMicrosecond);
+
+// Plane B with every row decoded afresh, as when all it is made from changed.
+static void BM_plane_b_whole_redraw(benchmark::State &state)
+{
+    set_up_race();
+    for (auto _ : state) {
+        layers_plane_b_forget();
+        layers_draw_plane_b();
+        benchmark::DoNotOptimize(layers.plane_b[100][100]);
+    }
+}
+BENCHMARK(BM_plane_b_whole_redraw)->Unit(benchmark::kMicrosecond);
 
 // The common cases: a slave access, a master fetch from SDRAM, a master write
 // to SDRAM; none is a table read or a frame-buffer write.

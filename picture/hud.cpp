@@ -120,6 +120,23 @@ int hud_item(int fb, int line, int x)
     return o < 0 ? 0 : written_item[fb & 1][o];
 }
 
+// The line's 320 bytes follow each other from its first pixel's offset,
+// wrapping at the end of the frame buffer.
+void hud_line_answers(int fb, int line, uint8_t *keep, uint8_t *item)
+{
+    int32_t o = pixel_offset(fb & 1, line, 0);
+    if (o < 0) {
+        memset(keep, 1, LAYER_COLUMNS);
+        memset(item, 0, LAYER_COLUMNS);
+        return;
+    }
+    size_t first = (size_t)(HUD_FB_BYTES - o) < (size_t)LAYER_COLUMNS ? (size_t)(HUD_FB_BYTES - o) : LAYER_COLUMNS;
+    memcpy(keep, &written[fb & 1][o], first);
+    memcpy(item, &written_item[fb & 1][o], first);
+    memcpy(keep + first, written[fb & 1], LAYER_COLUMNS - first);
+    memcpy(item + first, written_item[fb & 1], LAYER_COLUMNS - first);
+}
+
 int32_t hud_drawn_types(int fb) { return drawn_types[fb & 1]; }
 
 // Widens each item's column span over the visible lines that have the 32X

@@ -60,6 +60,9 @@ void hud_note_sh2_access(uint32_t sh2, uint32_t address, uint32_t value, uint32_
 int hud_keep_framebuffer_pixel(int fb, int line, int x);
 // The item drawn at that pixel, 0 for none or unknown.
 int hud_item(int fb, int line, int x);
+// Both answers for the 320 pixels of a line at once, as the two calls above
+// give them pixel by pixel (the layer capture takes every visible line).
+void hud_line_answers(int fb, int line, uint8_t *keep, uint8_t *item);
 int32_t hud_drawn_types(int fb);
 // Once per refresh, first step of the upload: moving_hud (renderer/
 // picture_facts.h) and hud_group from the layer record and the scene picture

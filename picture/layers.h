@@ -76,5 +76,10 @@ void layers_frame_end(void);
 // table + 2, low 10 bits.
 int layers_plane_b_scroll(void);
 // Draws plane B into layers.plane_b with the scrolls and plane size in force
-// (part of layers_frame_start; the benchmark times it alone).
+// (part of layers_frame_start; the benchmark times it alone). Plane rows
+// decoded at earlier calls are reused while what they were made from is
+// unchanged (plane_b.cpp), so the result is always that of a full redraw.
 void layers_draw_plane_b(void);
+// Forgets the decoded plane rows: the next draw decodes every row it lays
+// out (for comparing with a full redraw).
+void layers_plane_b_forget(void);

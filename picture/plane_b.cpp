@@ -11,6 +11,17 @@
 // 4-bit pixels, leftmost in the top nibble) into a row of the plane's own
 // width, which is then laid into the wide row with the plane's wrap: a plane
 // 256 pixels wide is decoded once a row and repeated four and a quarter times.
+//
+// Decoding is most of the cost and a game's sky rarely changes, while it
+// scrolls: decoded plane rows are kept between frames and a row is decoded
+// again only when something it was made from has changed. A decoded row
+// depends on the plane's name table address, its size, the 64 colours, the
+// backdrop colour, the name table entries of its cell row and, for each
+// entry, the 32-byte tile it names. The VRAM is compared with a copy taken
+// at the last check in 32-byte blocks: a cell row whose entries or tiles lie
+// in a changed block is decoded again; any change of the other inputs
+// decodes everything. Scrolls only choose which decoded rows and columns are
+// laid out, so every frame's wide rows are exactly those of a full redraw.
 #include "picture/layers.h"
 
 #include <cstring>
@@ -26,6 +37,8 @@ static constexpr uint16_t ENTRY_TILE = 0x07FF;
 static constexpr uint32_t TILE_BYTES = 32;
 static constexpr int CELL = 8;
 static constexpr int VSRAM_PLANE_B_WORD = 1;
+static constexpr uint32_t VRAM_BLOCK = 32;              // one tile; the unit of the change check
+static constexpr uint32_t VRAM_BLOCKS = CORE_VRAM_SIZE / VRAM_BLOCK;
 
 // 256, 512 or 1024 pixels for size codes 0, 1 and 3; anything else 256.
 static int plane_extent(int code)
@@ -74,9 +87,74 @@ static void decode_plane_row(const plane_setup_t &p, uint32_t y, uint16_t *row)
     }
 }
 
+// Decoded plane rows and what they were decoded from.
+struct plane_cache_t {
+    int valid;                                      // the fields below describe rows[]
+    uint32_t table;
+    int width, height;
+    uint16_t backdrop;
+    uint16_t colours[CORE_CRAM_WORDS];
+    uint8_t vram[CORE_VRAM_SIZE];                   // VRAM at the last check
+    uint8_t row_ok[PLANE_MAX_PIXELS];               // plane line y holds its decoded row
+    uint16_t rows[PLANE_MAX_PIXELS][PLANE_MAX_PIXELS];
+};
+static plane_cache_t cache;
+
+void layers_plane_b_forget(void)
+{
+    cache.valid = 0;
+}
+
+static int same_set_up(const plane_setup_t &p, int height)
+{
+    return cache.valid && cache.table == p.table && cache.width == p.width && cache.height == height &&
+           cache.backdrop == p.backdrop && memcmp(cache.colours, p.colours, sizeof cache.colours) == 0;
+}
+
+// 1 when a cell row's entries or the tiles they name lie in a changed block.
+static int cell_row_changed(const plane_setup_t &p, int cell_row, const uint8_t *changed)
+{
+    uint32_t entries = p.table + 2 * (uint32_t)cell_row * (uint32_t)p.cells;
+    for (int c = 0; c < p.cells; c++) {
+        uint32_t at = (entries + 2 * (uint32_t)c) & VRAM_MASK & ~1u;
+        if (changed[at / VRAM_BLOCK])
+            return 1;
+        uint32_t tile = (vram_word(p.vram, at) & ENTRY_TILE) * TILE_BYTES & VRAM_MASK;
+        if (changed[tile / VRAM_BLOCK])
+            return 1;
+    }
+    return 0;
+}
+
+// Forgets the decoded rows that what changed since the last check touches.
+static void plane_cache_check(const plane_setup_t &p, int height)
+{
+    if (!same_set_up(p, height)) {
+        cache.valid = 1;
+        cache.table = p.table;
+        cache.width = p.width;
+        cache.height = height;
+        cache.backdrop = p.backdrop;
+        memcpy(cache.colours, p.colours, sizeof cache.colours);
+        memcpy(cache.vram, p.vram, sizeof cache.vram);
+        memset(cache.row_ok, 0, sizeof cache.row_ok);
+        return;
+    }
+    if (memcmp(cache.vram, p.vram, sizeof cache.vram) == 0)
+        return;
+    static uint8_t changed[VRAM_BLOCKS];
+    for (uint32_t b = 0; b < VRAM_BLOCKS; b++)
+        changed[b] = memcmp(cache.vram + b * VRAM_BLOCK, p.vram + b * VRAM_BLOCK, VRAM_BLOCK) != 0;
+    for (int k = 0; k < height / CELL; k++) {
+        uint8_t *ok = cache.row_ok + k * CELL;
+        if ((ok[0] | ok[1] | ok[2] | ok[3] | ok[4] | ok[5] | ok[6] | ok[7]) && cell_row_changed(p, k, changed))
+            memset(ok, 0, CELL);
+    }
+    memcpy(cache.vram, p.vram, sizeof cache.vram);
+}
+
 void layers_draw_plane_b(void)
 {
-    static uint16_t plane_row[PLANE_MAX_PIXELS];
     const uint8_t *regs = core_vdp_regs();
     plane_setup_t p;
     p.vram = core_vram();
@@ -93,9 +171,14 @@ void layers_draw_plane_b(void)
     layers.plane_b_hscroll = hscroll;
     // Plane column under wide pixel 0; each wide row walks the plane from it.
     uint32_t first_column = (uint32_t)(-PLANE_B_LEFT - hscroll) & (uint32_t)(p.width - 1);
+    plane_cache_check(p, height);
     for (int r = 0; r < LAYER_ROWS; r++) {
         uint32_t y = (vscroll + (uint32_t)r - (uint32_t)core_visible_top) & (uint32_t)(height - 1);
-        decode_plane_row(p, y, plane_row);
+        const uint16_t *plane_row = cache.rows[y];
+        if (!cache.row_ok[y]) {
+            decode_plane_row(p, y, cache.rows[y]);
+            cache.row_ok[y] = 1;
+        }
         uint16_t *out = layers.plane_b[r];
         uint32_t column = first_column;
         for (int x = 0; x < PLANE_B_WIDE;) {
