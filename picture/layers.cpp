@@ -78,10 +78,7 @@ static void read_packed(const uint8_t *bytes, uint32_t start, int shift, uint8_t
 static void capture_hud_answers(int fb, int line, int r)
 {
     layers.hud_types = hud_drawn_types(fb);
-    for (int x = 0; x < LAYER_COLUMNS; x++) {
-        layers.keep_32x[r][x] = (uint8_t)hud_keep_framebuffer_pixel(fb, line, x);
-        layers.hud_item_id[r][x] = (uint8_t)hud_item(fb, line, x);
-    }
+    hud_line_answers(fb, line, layers.keep_32x[r], layers.hud_item_id[r]);
 }
 
 static void capture_palette(int r, uint16_t mode_reg)
