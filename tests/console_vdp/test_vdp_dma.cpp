@@ -208,6 +208,24 @@ INSTANTIATE_TEST_SUITE_P(
                       fill_case_t{ "long_run", 0x8000, 1, 0x1001, 0x4321 }),
     [](const ::testing::TestParamInfo<fill_case_t> &i) { return std::string(i.param.name); });
 
+// A fill set up but followed by another command before its word: the word
+// goes to the new address and no fill runs.
+TEST(VdpDma, NewCommandDropsAWaitingFill)
+{
+    vdp_kit_t *k = kit_new();
+    kit_register(k, VDP_REG_MODE2, 0x54);
+    set_length(k, 16);
+    kit_register(k, VDP_REG_DMA_SOURCE_HIGH, 0x80);
+    kit_command(k, VDP_CODE_VRAM_WRITE | VDP_CODE_DMA, 0x1000);
+    kit_command(k, VDP_CODE_VRAM_WRITE, 0x2000);
+    vdp_write_data(&k->chip, 0xEE11);
+    EXPECT_EQ(k->chip.dma_kind, VDP_DMA_NONE);
+    kit_run_frame(k);
+    EXPECT_EQ(vdp_vram_word(&k->chip, 0x2000), 0xEE11);
+    EXPECT_EQ(k->chip.vram[0x2003], 0);
+    EXPECT_EQ(k->chip.vram[0x1001], 0);
+}
+
 TEST(VdpDma, FillToCramWritesWholeWords)
 {
     vdp_kit_t *k = kit_new();
