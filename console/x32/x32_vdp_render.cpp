@@ -3,7 +3,13 @@
 #include "console/x32/x32_vdp_render.h"
 
 static constexpr uint32_t LINE_TABLE_WORDS = 256;
-static constexpr uint32_t WORD_MASK = X32_FB_WORDS - 1;
+
+// A pixel word of a line; nothing follows the buffer, so words past its end
+// read as 0.
+static uint16_t line_word(const x32_vdp_t *v, int fb, uint32_t word)
+{
+    return word < X32_FB_WORDS ? x32_vdp_fb_word(v, fb, word) : 0;
+}
 
 uint16_t x32_rgb565(uint16_t colour)
 {
@@ -16,7 +22,7 @@ static void read_packed(const x32_vdp_t *v, int fb, uint32_t start, int shift, u
 {
     for (int x = 0; x < X32_LINE_PIXELS; x++) {
         uint32_t byte = (uint32_t)(x + shift);
-        uint16_t word = x32_vdp_fb_word(v, fb, (start + byte / 2) & WORD_MASK);
+        uint16_t word = line_word(v, fb, start + byte / 2);
         index[x] = (uint8_t)((byte & 1) ? word : word >> 8);
     }
 }
@@ -26,8 +32,12 @@ static void read_run_length(const x32_vdp_t *v, int fb, uint32_t start, int shif
     int x = -shift;
     uint32_t word_at = start;
     while (x < X32_LINE_PIXELS) {
-        uint16_t word = x32_vdp_fb_word(v, fb, word_at & WORD_MASK);
-        word_at++;
+        if (word_at >= X32_FB_WORDS) {
+            for (int p = x < 0 ? 0 : x; p < X32_LINE_PIXELS; p++)
+                index[p] = 0;
+            return;
+        }
+        uint16_t word = x32_vdp_fb_word(v, fb, word_at++);
         int end = x + (word >> 8) + 1;
         for (int p = x < 0 ? 0 : x; p < end && p < X32_LINE_PIXELS; p++)
             index[p] = (uint8_t)word;
@@ -38,7 +48,7 @@ static void read_run_length(const x32_vdp_t *v, int fb, uint32_t start, int shif
 static void read_direct(const x32_vdp_t *v, int fb, uint32_t start, uint16_t *colour)
 {
     for (int x = 0; x < X32_LINE_PIXELS; x++)
-        colour[x] = x32_vdp_fb_word(v, fb, (start + (uint32_t)x) & WORD_MASK);
+        colour[x] = line_word(v, fb, start + (uint32_t)x);
 }
 
 int x32_vdp_line(const x32_vdp_t *v, int line, uint16_t *colour, uint8_t *index)

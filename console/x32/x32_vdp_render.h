@@ -11,9 +11,10 @@
 //   run length    one word a run: high byte = length - 1, low byte = index;
 //                 runs are clipped at pixel 319; with SFT (same 0xFF rule)
 //                 the line's first pixel is dropped
-// Word addresses step within the 65,536-word buffer and wrap at its end
-// (choice: a packed or run-length line that runs off the end reads the
-// buffer's start again; the hardware's address counter is 16 bits).
+// A line that runs off the end of the 65,536-word buffer reads 0 for the
+// words past it (packed and direct), and a run-length line is index 0 from
+// there to its end (choice: what the hardware's address counter does there
+// is not known; this is also what the layer capture assumes).
 // Priority: the 32X pixel is shown where the Mega Drive pixel is backdrop,
 // or where its colour's bit 15, inverted by PRI, is 1.
 // RGB565 of a 32X colour: red 5 bits, green (2 x green + priority) 6 bits,

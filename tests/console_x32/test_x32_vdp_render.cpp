@@ -83,7 +83,9 @@ TEST_P(X32PackedLine, IndicesFromTheLineTable) {
     uint8_t index[W];
     ASSERT_EQ(x32_vdp_line(f.v, 37, colour, index), X32_PACKED);
     for (int x = 0; x < W; x++) {
-        ASSERT_EQ(index[x], px[x + c.shifted]) << x;
+        uint32_t byte = (uint32_t)(x + c.shifted);
+        uint8_t expect = c.at + byte / 2 < X32_FB_WORDS ? px[byte] : 0;   // nothing past the end
+        ASSERT_EQ(index[x], expect) << x;
         ASSERT_EQ(colour[x], f.v->palette[index[x]]);
     }
 }
@@ -122,6 +124,19 @@ TEST(X32Render, RunOfOneDroppedWholeByTheShift) {
     uint16_t colour[W];
     x32_vdp_line(f.v, 0, colour, index);
     for (int x = 0; x < W; x++) ASSERT_EQ(index[x], x < 64 ? 5 : x < 320 ? 6 : 7) << x;
+}
+
+TEST(X32Render, RunLengthLinePastTheBufferEndIsIndexZero) {
+    render_fixture_t f;
+    f.mode(X32_RUN_LENGTH, 0);
+    put_word(f.v, 3, 0xFFFE);
+    put_word(f.v, 0xFFFE, 0x0911);
+    put_word(f.v, 0xFFFF, 0x1322);
+    put_word(f.v, 0x0000, 0xFF33);   // would be the next word if the address wrapped
+    uint8_t index[W];
+    uint16_t colour[W];
+    x32_vdp_line(f.v, 3, colour, index);
+    for (int x = 0; x < W; x++) ASSERT_EQ(index[x], x < 10 ? 0x11 : x < 30 ? 0x22 : 0) << x;
 }
 
 TEST(X32Render, DirectColourWordsWithPriorityInverted) {
