@@ -59,7 +59,12 @@ uint8_t x32_mars_read8(uint32_t offset);
 // Line timing. line_start at the start of every line (0 = first displayed;
 // the line equal to the displayed count starts V blank: the swap, the V
 // interrupt); hblank_start at each line's H blank (the H interrupt counter,
-// DRAM refresh). Results are x32_effect_t bits.
+// DRAM refresh from the time last given to x32_set_time, so give the H
+// blank's time first). V blank starts with the line, not 22-27 dots into
+// the last displayed line's H blank as on hardware (the sources disagree on
+// the count); a machine that wants it later calls line_start later. Results
+// are x32_effect_t bits. Raising VRES (Mega Drive reset) is
+// x32_sys_raise(&x->sys, X32_IRQ_VRES).
 unsigned x32_line_start(x32_t *x, int line);
 unsigned x32_hblank_start(x32_t *x);
 // PWM for sh2_clocks: samples into out (stereo pairs, capacity pairs);
