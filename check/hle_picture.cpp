@@ -27,7 +27,7 @@ static uint8_t file_row[MAX_WIDTH * RGB];
 // The temporary target of the picture's composite: made at the first picture,
 // given storage of the picture's size for each picture and shrunk to one
 // pixel afterwards, so no memory stays held between pictures.
-static GLuint picture_framebuffer, picture_renderbuffer;
+static GLuint dump_framebuffer, dump_renderbuffer;
 
 // Seams of the colour image just drawn (row 0 is console line 0), read back
 // band by band.
@@ -51,19 +51,19 @@ static long count_seams(const hle_picture_t *scene, int width, int height)
 
 static void prepare_target(int width, int height)
 {
-    if (!picture_framebuffer) {
-        zelk_glGenFramebuffers(1, &picture_framebuffer);
-        zelk_glGenRenderbuffers(1, &picture_renderbuffer);
+    if (!dump_framebuffer) {
+        zelk_glGenFramebuffers(1, &dump_framebuffer);
+        zelk_glGenRenderbuffers(1, &dump_renderbuffer);
     }
-    zelk_glBindRenderbuffer(GL_RENDERBUFFER, picture_renderbuffer);
+    zelk_glBindRenderbuffer(GL_RENDERBUFFER, dump_renderbuffer);
     zelk_glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    zelk_glBindFramebuffer(GL_FRAMEBUFFER, picture_framebuffer);
-    zelk_glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture_renderbuffer);
+    zelk_glBindFramebuffer(GL_FRAMEBUFFER, dump_framebuffer);
+    zelk_glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, dump_renderbuffer);
 }
 
 static void release_target(void)
 {
-    zelk_glBindRenderbuffer(GL_RENDERBUFFER, picture_renderbuffer);
+    zelk_glBindRenderbuffer(GL_RENDERBUFFER, dump_renderbuffer);
     zelk_glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
     zelk_glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
