@@ -116,6 +116,37 @@ TEST(Mixer, SteadyLevelsPassWithTheirGains) {
     }
 }
 
+// A source that makes nothing in a frame holds its last sample, on each
+// side, so stopping a chip's clock does not click.
+TEST(Mixer, SourcesWithoutSamplesHoldTheirLast) {
+    static machine_t m;
+    machine_start(&m, NTSC_68K);
+    ym_reg(&m.ym, 0, 0x2B, 0x80);
+    ym_reg(&m.ym, 0, 0x2A, 0x30);    // (0x30 - 128) * 2 = -160, -164 after the ladder
+    ym_reg(&m.ym, 1, 0xB6, 0x40);    // right only
+    int16_t pwm[2 * 700];
+    for (int i = 0; i < 700; i++) pwm[2 * i] = 1200, pwm[2 * i + 1] = -800;
+    mixer_add_pwm(&m.mixer, pwm, 700);
+    machine_frame(&m, frame_cycles(NTSC_68K, 60, 0));
+    for (int k = 1; k < 3; k++) {
+        int n = mixer_frame(&m.mixer, frame_cycles(NTSC_68K, 60, k), m.out, MIXER_OUT_LIMIT);
+        ASSERT_GT(n, 790);
+        for (int i = 0; i < n; i++) {
+            ASSERT_EQ(m.out[2 * i], 300) << "frame " << k;
+            ASSERT_EQ(m.out[2 * i + 1], -164 * MIXER_YM_GAIN - 200) << "frame " << k;
+        }
+    }
+}
+
+TEST(Mixer, EmptyFramesAndNoClockGiveNothing) {
+    static machine_t m;
+    machine_start(&m, NTSC_68K);
+    EXPECT_EQ(mixer_frame(&m.mixer, 0, m.out, MIXER_OUT_LIMIT), 0);
+    EXPECT_EQ(mixer_frame(&m.mixer, -5, m.out, MIXER_OUT_LIMIT), 0);
+    mixer_init(&m.mixer, 0);
+    EXPECT_EQ(mixer_frame(&m.mixer, 127841, m.out, MIXER_OUT_LIMIT), 0);
+}
+
 std::vector<double> left_channel(machine_t *m, int frames) {
     std::vector<double> x;
     for (int k = 0; k < frames; k++) {

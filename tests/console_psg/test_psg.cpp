@@ -164,6 +164,21 @@ TEST(PsgAttenuation, StepsOfTwoDecibels) {
     EXPECT_EQ(psg_amplitude(15), 0);
 }
 
+// A sample every 16 Z80 clocks; the clocks left over carry to the next run.
+TEST(PsgClock, MakesASampleEverySixteenClocks) {
+    psg_t psg;
+    psg_reset(&psg);
+    int16_t out[40];
+    out[10] = 0x1234;
+    EXPECT_EQ(psg_run(&psg, 10 * 16 + 9, out, 40), 10);
+    EXPECT_EQ(out[10], 0x1234);
+    EXPECT_EQ(psg_run(&psg, 6, out, 40), 0);
+    EXPECT_EQ(psg_run(&psg, 1, out, 40), 1);
+    out[5] = 0x1234;
+    EXPECT_EQ(psg_run(&psg, 30 * 16, out, 5), 5);   // only what fits is kept
+    EXPECT_EQ(out[5], 0x1234);
+}
+
 TEST(PsgPower, StartsSilent) {
     psg_t psg;
     psg_reset(&psg);
