@@ -196,22 +196,14 @@ unsigned x32_sys_write16(x32_sys_t *s, int accessor, uint32_t offset, uint16_t v
     return accessor == X32_68K ? write_68k(s, offset, value) : write_sh(s, sh2_of(accessor), offset, value);
 }
 
-// A byte write lands in its half of the word; registers whose write has an
-// action (FIFO, clears, DREQ control) see the whole word with the other
-// half as it reads.
+// A byte write lands in its half of the word; the other half is what the
+// register reads (read-only bits are dropped by the word write), except at
+// the FIFO, whose read would take a word out.
 unsigned x32_sys_write8(x32_sys_t *s, int accessor, uint32_t offset, uint8_t value)
 {
     offset %= X32_SYS_BYTES;
     uint32_t even = offset & ~1u;
-    uint16_t word;
-    if (x32_sys_is_comm(even))
-        word = s->comm[(even - X32_COMM_FIRST) / 2];
-    else if (even == X32_SYS_FIFO || (accessor != X32_68K && even >= X32_SYS_CLEAR_VRES))
-        word = 0;
-    else if (accessor != X32_68K && even == X32_SYS_ADAPTER)
-        word = (uint16_t)((s->adapter & X32_ADAPTER_FM) | (s->hen ? X32_MASK_HEN : 0) | s->mask[sh2_of(accessor)]);
-    else
-        word = x32_sys_read16(s, accessor, even);
+    uint16_t word = even == X32_SYS_FIFO ? 0 : x32_sys_read16(s, accessor, even);
     word = (offset & 1) ? (uint16_t)((word & 0xFF00) | value) : (uint16_t)((word & 0x00FF) | value << 8);
     return x32_sys_write16(s, accessor, even, word);
 }

@@ -182,3 +182,16 @@ TEST(X32Sys, WhatNeedsTheOthersFirst) {
     EXPECT_EQ(x32_needs_sync(X32_68K, X32_AREA_SYS, 0x34, 1), 0);
     EXPECT_EQ(x32_needs_sync(X32_68K, X32_AREA_PAL, 0x20, 1), 0);
 }
+
+// A byte write at the FIFO from an SH-2 takes no word out; one from the
+// 68000 pushes the byte in its half of a word.
+TEST(X32Sys, ByteWritesAtTheFifo) {
+    sys_t t;
+    t.w16(X32_68K, X32_SYS_DREQ_LENGTH, 8);
+    t.w16(X32_68K, X32_SYS_DREQ_CONTROL, X32_DREQ_68S);
+    for (uint16_t w = 1; w <= 3; w++) t.w16(X32_68K, X32_SYS_FIFO, w);
+    x32_sys_write8(&t.s, X32_68K, X32_SYS_FIFO + 1, 0x44);
+    x32_sys_write8(&t.s, X32_MASTER, X32_SYS_FIFO, 0x55);
+    for (uint16_t w = 1; w <= 3; w++) EXPECT_EQ(t.r16(X32_MASTER, X32_SYS_FIFO), w);
+    EXPECT_EQ(t.r16(X32_MASTER, X32_SYS_FIFO), 0x0044);
+}
