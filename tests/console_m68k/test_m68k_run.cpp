@@ -35,6 +35,20 @@ TEST(m68k_run, reset_takes_the_stack_and_the_start_from_the_vectors)
     EXPECT_EQ(m.cpu.ir, 0x4E71);
 }
 
+TEST(m68k_run, a_budget_of_one_cycle_runs_one_instruction_and_owes_the_rest)
+{
+    machine_t m;
+    start(&m, {0x7001, 0x7202, 0x7403});   // MOVEQ #1,D0; MOVEQ #2,D1; MOVEQ #3,D2
+    EXPECT_EQ(m68k_cpu_run(&m.cpu, 1), 4);
+    EXPECT_EQ(m.cpu.ctx.cycles, -3);
+    EXPECT_EQ(m.cpu.ctx.d[0], 1u);
+    EXPECT_EQ(m.cpu.ctx.d[1], 0u);
+    EXPECT_EQ(m68k_cpu_run(&m.cpu, 3), 0);   // pays the debt, runs nothing
+    EXPECT_EQ(m68k_cpu_run(&m.cpu, 5), 8);
+    EXPECT_EQ(m.cpu.ctx.d[2], 3u);
+    EXPECT_EQ(m.cpu.clock, 12u);
+}
+
 TEST(m68k_run, a_level_4_request_waits_while_the_mask_is_4_and_is_taken_at_3)
 {
     machine_t m;
@@ -104,6 +118,7 @@ TEST(m68k_run, an_interrupt_takes_44_cycles_with_the_auto_vector)
     m.cpu.irq_ack = [](void *, int level) { acknowledged = level; };
     EXPECT_EQ(m68k_cpu_step(&m.cpu), 44);
     EXPECT_EQ(m68k_cpu_pc(&m.cpu), HANDLER);
+    EXPECT_EQ(m.cpu.clock, 44u);
     EXPECT_EQ(acknowledged, 4);
 }
 
@@ -274,7 +289,9 @@ TEST(m68k_run, an_address_error_while_stacking_one_halts_the_processor)
     m.cpu.ctx.a[7] = 0x7001;       // an odd supervisor stack
     m68k_cpu_run(&m.cpu, 500);
     EXPECT_TRUE(m.cpu.halted);
+    EXPECT_EQ(m.cpu.ctx.cycles, 0);
     EXPECT_EQ(m68k_cpu_run(&m.cpu, 500), 500);   // the budget passes, nothing runs
+    EXPECT_EQ(m.cpu.ctx.cycles, 0);
     EXPECT_NE(m.cpu.ctx.d[7], 42u);
 }
 
