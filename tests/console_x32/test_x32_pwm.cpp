@@ -117,3 +117,28 @@ TEST(X32Pwm, TimerEveryTmCycles) {
         }
     }
 }
+
+// A fourth width into a full FIFO takes the newest entry's place.
+TEST(X32Pwm, PushIntoAFullFifoReplacesTheNewest) {
+    pwm_fixture_t f(0x0001, 1001);
+    for (uint16_t w : {110, 220, 330, 440}) x32_pwm_write16(&f.p, X32_PWM_LEFT, w, 0);
+    std::vector<int16_t> s = f.run(3000);
+    ASSERT_EQ(s.size(), 6u);
+    int expect[] = {110, 220, 440};
+    for (int i = 0; i < 3; i++) EXPECT_EQ(s[2 * i], model_sample(expect[i], 1000)) << i;
+}
+
+// Short periods, where the scale's rounding shows, and widths beyond the
+// period, which clip.
+TEST(X32Pwm, SamplesOfShortPeriodsAndClipping) {
+    struct { uint16_t cycle; int period; uint16_t width; } table[] = {
+        {8, 7, 6}, {8, 7, 1}, {12, 11, 9}, {101, 100, 4095}, {101, 100, 0}, {4, 3, 2}};
+    for (auto c : table) {
+        pwm_fixture_t f(0x0005, c.cycle);
+        x32_pwm_write16(&f.p, X32_PWM_MONO, c.width, 0);
+        std::vector<int16_t> s = f.run(c.period);
+        ASSERT_EQ(s.size(), 2u);
+        EXPECT_EQ(s[0], model_sample(c.width, c.period)) << c.cycle << " " << c.width;
+        EXPECT_EQ(s[1], s[0]);
+    }
+}

@@ -162,13 +162,15 @@ TEST(X32Vdp, FmDecidesWhoReachesTheVdp) {
 
 TEST(X32Vdp, LinesAndTheTvStandard) {
     struct { int ntsc; uint16_t mode; int lines; uint16_t read; } table[] = {
-        {1, 0x0041, 224, 0x8041}, {0, 0x0041, 240, 0x0041}, {0, 0x0001, 224, 0x0001}, {1, 0x00C3, 224, 0x80C3}};
+        {1, 0x0041, 224, 0x8041}, {0, 0x0042, 240, 0x0042}, {0, 0x0002, 224, 0x0002}, {1, 0x00C3, 224, 0x80C3}};
     for (auto c : table) {
         static x32_vdp_t v;
         x32_vdp_reset(&v, c.ntsc);
         x32_vdp_reg_write16(&v, X32_VDP_MODE, (uint16_t)(c.mode | 0x7F00));
         EXPECT_EQ(x32_vdp_lines(&v), c.lines);
         EXPECT_EQ(x32_vdp_reg_read16(&v, X32_VDP_MODE), c.read);
+        EXPECT_EQ(x32_vdp_reg_read16(&v, 0x0C), 0);   // no register there
+        EXPECT_EQ(x32_vdp_reg_read16(&v, 0x0E), 0);
     }
 }
 
