@@ -38,7 +38,7 @@ void sh2_cache_purge_all(sh2_cache_t *c)
 void sh2_cache_ccr_write(sh2_cache_t *c, uint8_t value)
 {
     if (value & SH2_CCR_CP) sh2_cache_purge_all(c);
-    c->ccr = value & (uint8_t)~SH2_CCR_CP & (uint8_t)~0x20;
+    c->ccr = value & (uint8_t)~(SH2_CCR_CP | SH2_CCR_RESERVED);
 }
 
 uint8_t sh2_cache_ccr_read(const sh2_cache_t *c) { return c->ccr; }

@@ -32,6 +32,7 @@ constexpr uint8_t SH2_CCR_OD = 0x04;   // no replacement on data read misses
 constexpr uint8_t SH2_CCR_TW = 0x08;   // two-way mode
 constexpr uint8_t SH2_CCR_CP = 0x10;   // purge (write 1; reads 0)
 constexpr uint8_t SH2_CCR_WAY_SHIFT = 6;
+constexpr uint8_t SH2_CCR_RESERVED = 0x20;   // reads 0
 
 struct sh2_cache_t {
     uint8_t data[SH2_CACHE_BYTES];

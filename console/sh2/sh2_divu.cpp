@@ -6,7 +6,6 @@
 constexpr uint32_t DIVU_DVSR = 0x100, DIVU_DVDNT = 0x104, DIVU_DVCR = 0x108;
 constexpr uint32_t DIVU_VCRDIV = 0x10C, DIVU_DVDNTH = 0x110, DIVU_DVDNTL = 0x114;
 constexpr uint32_t DIVU_MIRROR_MASK = 0x11F;
-constexpr uint32_t DIVU_VECTOR_MASK = 0x7F;
 
 void sh2_divu_reset(sh2_divu_t *d)
 {
@@ -45,7 +44,7 @@ void sh2_divu_write32(sh2_divu_t *d, uint32_t offset, uint32_t value)
         sh2_divu_divide64(d);
         break;
     case DIVU_DVCR: d->dvcr = value & (SH2_DVCR_OVF | SH2_DVCR_OVFIE); break;
-    case DIVU_VCRDIV: d->vcrdiv = value & DIVU_VECTOR_MASK; break;
+    case DIVU_VCRDIV: d->vcrdiv = value & SH2_VCRDIV_MASK; break;
     case DIVU_DVDNTH: d->dvdnth = value; break;
     case DIVU_DVDNTL:
         d->dvdntl = value;

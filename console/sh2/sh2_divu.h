@@ -18,7 +18,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint32_t SH2_DVCR_OVF = 0x1, SH2_DVCR_OVFIE = 0x2;
+constexpr uint32_t SH2_DVCR_OVF = 0x1, SH2_DVCR_OVFIE = 0x2, SH2_VCRDIV_MASK = 0x7F;
 
 struct sh2_divu_t {
     uint32_t dvsr, dvcr, vcrdiv, dvdnth, dvdntl;

@@ -2,10 +2,6 @@
 // the moving of units over the bus with the DREQ hook (see sh2_dmac.h).
 #include "console/sh2/sh2_dmac.h"
 
-constexpr uint32_t DMA_CHANNEL_BASE = 0x180, DMA_CHANNEL_STRIDE = 0x10;
-constexpr uint32_t DMA_VCR_BASE = 0x1A0, DMA_VCR_STRIDE = 0x8;
-constexpr uint32_t DMA_DMAOR = 0x1B0;
-constexpr uint32_t DMA_CHCR_MASK = 0xFFFF, DMA_VCR_MASK = 0xFF, DMA_DMAOR_MASK = 0xF;
 constexpr uint32_t DMA_DRCR_DREQ_PIN = 0;
 constexpr int DMA_TS_SHIFT = 10, DMA_SM_SHIFT = 12, DMA_DM_SHIFT = 14;
 constexpr int DMA_TS_16BYTE = 3;
@@ -19,11 +15,11 @@ void sh2_dmac_reset(sh2_dmac_t *d)
 uint32_t sh2_dmac_read32(const sh2_dmac_t *d, uint32_t offset)
 {
     offset &= ~3u;
-    if (offset == DMA_DMAOR) return d->dmaor;
-    if (offset >= DMA_VCR_BASE && offset < DMA_VCR_BASE + 2 * DMA_VCR_STRIDE)
-        return (offset - DMA_VCR_BASE) % DMA_VCR_STRIDE ? 0 : d->ch[(offset - DMA_VCR_BASE) / DMA_VCR_STRIDE].vcr;
-    if (offset < DMA_CHANNEL_BASE || offset >= DMA_CHANNEL_BASE + 2 * DMA_CHANNEL_STRIDE) return 0;
-    const sh2_dma_channel_t *c = &d->ch[(offset - DMA_CHANNEL_BASE) / DMA_CHANNEL_STRIDE];
+    if (offset == SH2_DMA_DMAOR) return d->dmaor;
+    if (offset >= SH2_DMA_VCR_BASE && offset < SH2_DMA_VCR_BASE + SH2_DMA_CHANNELS * SH2_DMA_VCR_STRIDE)
+        return (offset - SH2_DMA_VCR_BASE) % SH2_DMA_VCR_STRIDE ? 0 : d->ch[(offset - SH2_DMA_VCR_BASE) / SH2_DMA_VCR_STRIDE].vcr;
+    if (offset < SH2_DMA_CHANNEL_BASE || offset >= SH2_DMA_CHANNEL_BASE + SH2_DMA_CHANNELS * SH2_DMA_CHANNEL_STRIDE) return 0;
+    const sh2_dma_channel_t *c = &d->ch[(offset - SH2_DMA_CHANNEL_BASE) / SH2_DMA_CHANNEL_STRIDE];
     switch (offset & 0xC) {
     case 0x0: return c->sar;
     case 0x4: return c->dar;
@@ -41,22 +37,22 @@ static uint32_t write_flags(uint32_t old, uint32_t value, uint32_t mask, uint32_
 void sh2_dmac_write32(sh2_dmac_t *d, uint32_t offset, uint32_t value)
 {
     offset &= ~3u;
-    if (offset == DMA_DMAOR) {
-        d->dmaor = write_flags(d->dmaor, value, DMA_DMAOR_MASK, SH2_DMAOR_AE | SH2_DMAOR_NMIF);
+    if (offset == SH2_DMA_DMAOR) {
+        d->dmaor = write_flags(d->dmaor, value, SH2_DMAOR_MASK, SH2_DMAOR_AE | SH2_DMAOR_NMIF);
         return;
     }
-    if (offset >= DMA_VCR_BASE && offset < DMA_VCR_BASE + 2 * DMA_VCR_STRIDE) {
-        if ((offset - DMA_VCR_BASE) % DMA_VCR_STRIDE == 0)
-            d->ch[(offset - DMA_VCR_BASE) / DMA_VCR_STRIDE].vcr = value & DMA_VCR_MASK;
+    if (offset >= SH2_DMA_VCR_BASE && offset < SH2_DMA_VCR_BASE + SH2_DMA_CHANNELS * SH2_DMA_VCR_STRIDE) {
+        if ((offset - SH2_DMA_VCR_BASE) % SH2_DMA_VCR_STRIDE == 0)
+            d->ch[(offset - SH2_DMA_VCR_BASE) / SH2_DMA_VCR_STRIDE].vcr = value & SH2_VCRDMA_MASK;
         return;
     }
-    if (offset < DMA_CHANNEL_BASE || offset >= DMA_CHANNEL_BASE + 2 * DMA_CHANNEL_STRIDE) return;
-    sh2_dma_channel_t *c = &d->ch[(offset - DMA_CHANNEL_BASE) / DMA_CHANNEL_STRIDE];
+    if (offset < SH2_DMA_CHANNEL_BASE || offset >= SH2_DMA_CHANNEL_BASE + SH2_DMA_CHANNELS * SH2_DMA_CHANNEL_STRIDE) return;
+    sh2_dma_channel_t *c = &d->ch[(offset - SH2_DMA_CHANNEL_BASE) / SH2_DMA_CHANNEL_STRIDE];
     switch (offset & 0xC) {
     case 0x0: c->sar = value; break;
     case 0x4: c->dar = value; break;
     case 0x8: c->tcr = value & SH2_TCR_MASK; break;
-    default: c->chcr = write_flags(c->chcr, value, DMA_CHCR_MASK, SH2_CHCR_TE); break;
+    default: c->chcr = write_flags(c->chcr, value, SH2_CHCR_MASK, SH2_CHCR_TE); break;
     }
 }
 

@@ -27,6 +27,11 @@ constexpr uint32_t SH2_CHCR_DE = 0x0001, SH2_CHCR_TE = 0x0002, SH2_CHCR_IE = 0x0
 constexpr uint32_t SH2_CHCR_DS = 0x0040, SH2_CHCR_AR = 0x0200;
 constexpr uint32_t SH2_DMAOR_DME = 0x1, SH2_DMAOR_NMIF = 0x2, SH2_DMAOR_AE = 0x4, SH2_DMAOR_PR = 0x8;
 constexpr uint32_t SH2_TCR_MASK = 0x00FFFFFF;
+// The bits each register keeps.
+constexpr uint32_t SH2_CHCR_MASK = 0xFFFF, SH2_VCRDMA_MASK = 0xFF, SH2_DMAOR_MASK = 0xF, SH2_DRCR_MASK = 0x3;
+// Register offsets from FFFFFE00: channel n's SAR at BASE + n * STRIDE, its VCRDMA at VCR_BASE + n * VCR_STRIDE.
+constexpr uint32_t SH2_DMA_CHANNEL_BASE = 0x180, SH2_DMA_CHANNEL_STRIDE = 0x10;
+constexpr uint32_t SH2_DMA_VCR_BASE = 0x1A0, SH2_DMA_VCR_STRIDE = 0x8, SH2_DMA_DMAOR = 0x1B0;
 // The bus cycles a unit costs beyond the bus's own wait states (one read, one write).
 constexpr int32_t SH2_DMA_UNIT_CYCLES = 2;
 

@@ -5,9 +5,9 @@
 constexpr uint32_t FRT_TIER = 0x10, FRT_FTCSR = 0x11, FRT_FRC_H = 0x12, FRT_FRC_L = 0x13;
 constexpr uint32_t FRT_OCR_H = 0x14, FRT_OCR_L = 0x15, FRT_TCR = 0x16, FRT_TOCR = 0x17;
 constexpr uint32_t FRT_FICR_H = 0x18, FRT_FICR_L = 0x19;
-constexpr uint8_t FRT_TIER_MASK = 0x8E, FRT_TIER_READS_1 = 0x01;
+constexpr uint8_t FRT_TIER_READS_1 = 0x01;
 constexpr uint8_t FRT_FTCSR_FLAGS = 0x8E;
-constexpr uint8_t FRT_TCR_MASK = 0x83, FRT_TOCR_MASK = 0x13, FRT_TOCR_READS_1 = 0xE0;
+constexpr uint8_t FRT_TOCR_READS_1 = 0xE0;
 constexpr int FRT_CKS_EXTERNAL = 3;
 constexpr int32_t FRT_SMALLEST_DIVIDER = 8;   // / 8, / 32, / 128: four times per step of CKS
 constexpr int32_t FRT_COUNTER_RANGE = 0x10000;
@@ -42,7 +42,7 @@ void sh2_frt_write8(sh2_frt_t *f, uint32_t offset, uint32_t value)
     const uint8_t v = (uint8_t)value;
     const uint16_t word = (uint16_t)(f->temp << 8 | v);
     switch (offset) {
-    case FRT_TIER: f->tier = v & FRT_TIER_MASK; break;
+    case FRT_TIER: f->tier = v & SH2_TIER_MASK; break;
     case FRT_FTCSR:
         // Flags are cleared by writing 0 and kept by writing 1; CCLRA is plain.
         f->ftcsr = (uint8_t)((f->ftcsr & v & FRT_FTCSR_FLAGS) | (v & SH2_FTCSR_CCLRA));
@@ -53,8 +53,8 @@ void sh2_frt_write8(sh2_frt_t *f, uint32_t offset, uint32_t value)
         if (f->tocr & SH2_TOCR_OCRS) f->ocrb = word;
         else f->ocra = word;
         break;
-    case FRT_TCR: f->tcr = v & FRT_TCR_MASK; break;
-    case FRT_TOCR: f->tocr = v & FRT_TOCR_MASK; break;
+    case FRT_TCR: f->tcr = v & SH2_FRT_TCR_MASK; break;
+    case FRT_TOCR: f->tocr = v & SH2_TOCR_MASK; break;
     default: break;
     }
 }

@@ -20,6 +20,8 @@ constexpr uint8_t SH2_FTCSR_OVF = 0x02, SH2_FTCSR_OCFB = 0x04, SH2_FTCSR_OCFA = 
 constexpr uint8_t SH2_FTCSR_ICF = 0x80, SH2_FTCSR_CCLRA = 0x01;
 constexpr uint8_t SH2_TIER_OVIE = 0x02, SH2_TIER_OCIBE = 0x04, SH2_TIER_OCIAE = 0x08, SH2_TIER_ICIE = 0x80;
 constexpr uint8_t SH2_TOCR_OCRS = 0x10;
+// The bits each register keeps.
+constexpr uint8_t SH2_TIER_MASK = 0x8E, SH2_FTCSR_MASK = 0x8F, SH2_FRT_TCR_MASK = 0x83, SH2_TOCR_MASK = 0x13;
 
 struct sh2_frt_t {
     uint8_t tier, ftcsr, tcr, tocr, temp;

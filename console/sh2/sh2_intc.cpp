@@ -2,8 +2,6 @@
 // request the processor sees (see sh2_intc.h).
 #include "console/sh2/sh2_intc.h"
 
-constexpr uint32_t INTC_IPRB = 0x60, INTC_VCRA = 0x62, INTC_VCRB = 0x64, INTC_VCRC = 0x66;
-constexpr uint32_t INTC_VCRD = 0x68, INTC_ICR = 0xE0, INTC_IPRA = 0xE2, INTC_VCRWDT = 0xE4;
 constexpr uint16_t INTC_VECTOR_PAIR = 0x7F7F, INTC_VECTOR_HIGH = 0x7F00;
 constexpr uint16_t INTC_IPRA_MASK = 0xFFF0, INTC_IPRB_MASK = 0xFF00;
 constexpr uint16_t INTC_ICR_MASK = SH2_ICR_NMIE | SH2_ICR_VECMD;
@@ -67,14 +65,14 @@ int sh2_intc_choose(const sh2_intc_t *c, sh2_intc_requests_t *requests, uint32_t
 uint32_t sh2_intc_read16(const sh2_intc_t *c, uint32_t offset)
 {
     switch (offset & ~1u) {
-    case INTC_IPRB: return c->iprb;
-    case INTC_VCRA: return c->vcra;
-    case INTC_VCRB: return c->vcrb;
-    case INTC_VCRC: return c->vcrc;
-    case INTC_VCRD: return c->vcrd;
-    case INTC_ICR: return c->icr;
-    case INTC_IPRA: return c->ipra;
-    case INTC_VCRWDT: return c->vcrwdt;
+    case SH2_IPRB: return c->iprb;
+    case SH2_VCRA: return c->vcra;
+    case SH2_VCRB: return c->vcrb;
+    case SH2_VCRC: return c->vcrc;
+    case SH2_VCRD: return c->vcrd;
+    case SH2_ICR: return c->icr;
+    case SH2_IPRA: return c->ipra;
+    case SH2_VCRWDT: return c->vcrwdt;
     default: return 0;
     }
 }
@@ -83,14 +81,14 @@ void sh2_intc_write16(sh2_intc_t *c, uint32_t offset, uint32_t value)
 {
     const uint16_t v = (uint16_t)value;
     switch (offset & ~1u) {
-    case INTC_IPRB: c->iprb = v & INTC_IPRB_MASK; break;
-    case INTC_VCRA: c->vcra = v & INTC_VECTOR_PAIR; break;
-    case INTC_VCRB: c->vcrb = v & INTC_VECTOR_PAIR; break;
-    case INTC_VCRC: c->vcrc = v & INTC_VECTOR_PAIR; break;
-    case INTC_VCRD: c->vcrd = v & INTC_VECTOR_HIGH; break;
-    case INTC_ICR: c->icr = (uint16_t)((c->icr & ~INTC_ICR_MASK) | (v & INTC_ICR_MASK)); break;
-    case INTC_IPRA: c->ipra = v & INTC_IPRA_MASK; break;
-    case INTC_VCRWDT: c->vcrwdt = v & INTC_VECTOR_PAIR; break;
+    case SH2_IPRB: c->iprb = v & INTC_IPRB_MASK; break;
+    case SH2_VCRA: c->vcra = v & INTC_VECTOR_PAIR; break;
+    case SH2_VCRB: c->vcrb = v & INTC_VECTOR_PAIR; break;
+    case SH2_VCRC: c->vcrc = v & INTC_VECTOR_PAIR; break;
+    case SH2_VCRD: c->vcrd = v & INTC_VECTOR_HIGH; break;
+    case SH2_ICR: c->icr = (uint16_t)((c->icr & ~INTC_ICR_MASK) | (v & INTC_ICR_MASK)); break;
+    case SH2_IPRA: c->ipra = v & INTC_IPRA_MASK; break;
+    case SH2_VCRWDT: c->vcrwdt = v & INTC_VECTOR_PAIR; break;
     default: break;
     }
 }

@@ -23,6 +23,9 @@ enum sh2_intc_source {
     SH2_INT_FRT_ICI, SH2_INT_FRT_OCI, SH2_INT_FRT_OVI, SH2_INT_SOURCES
 };
 
+// Register offsets from FFFFFE00 (16 bit each).
+constexpr uint32_t SH2_IPRB = 0x60, SH2_VCRA = 0x62, SH2_VCRB = 0x64, SH2_VCRC = 0x66, SH2_VCRD = 0x68;
+constexpr uint32_t SH2_ICR = 0xE0, SH2_IPRA = 0xE2, SH2_VCRWDT = 0xE4;
 constexpr int SH2_NMI_LEVEL = 16;
 constexpr uint32_t SH2_NMI_VECTOR = 11;
 constexpr uint32_t SH2_AUTO_VECTOR_BASE = 64;

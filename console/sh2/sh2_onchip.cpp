@@ -7,7 +7,7 @@
 constexpr uint32_t ONCHIP_OFFSET_MASK = 0x1FF;
 constexpr uint32_t ONCHIP_WIDE_FIRST = 0x100;          // 32-bit modules from FFFFFF00 on
 constexpr uint32_t ONCHIP_SCI_END = 0x06, ONCHIP_FRT_FIRST = 0x10, ONCHIP_FRT_END = 0x1A;
-constexpr uint32_t ONCHIP_DRCR0 = 0x71, ONCHIP_DRCR1 = 0x72, ONCHIP_DRCR_MASK = 0x3;
+constexpr uint32_t ONCHIP_DRCR0 = 0x71, ONCHIP_DRCR1 = 0x72;
 constexpr uint32_t ONCHIP_WDT_FIRST = 0x80, ONCHIP_WDT_END = 0x84;
 constexpr uint32_t ONCHIP_SBYCR = 0x91, ONCHIP_CCR = 0x92;
 constexpr uint32_t ONCHIP_DIVU_FIRST = 0x100, ONCHIP_UBC_FIRST = 0x140, ONCHIP_DMAC_FIRST = 0x180;
@@ -16,7 +16,7 @@ constexpr uint32_t ONCHIP_BSC_FIRST = 0x1E0;
 // The 16-bit registers of the narrow half: the interrupt controller's.
 static int is_word_register(uint32_t off)
 {
-    return (off >= 0x60 && off < 0x6A) || (off >= 0xE0 && off < 0xE6);
+    return (off >= SH2_IPRB && off < SH2_VCRD + 2) || (off >= SH2_ICR && off < SH2_VCRWDT + 2);
 }
 
 void sh2_onchip_reset(sh2_onchip_t *o, int id)
@@ -49,7 +49,7 @@ static void write8(sh2_onchip_t *o, uint32_t off, uint32_t value)
     value &= 0xFF;
     if (off < ONCHIP_SCI_END) sh2_sci_write8(&o->sci, off, value);
     else if (off >= ONCHIP_FRT_FIRST && off < ONCHIP_FRT_END) sh2_frt_write8(&o->frt, off, value);
-    else if (off == ONCHIP_DRCR0 || off == ONCHIP_DRCR1) o->dmac.ch[off - ONCHIP_DRCR0].drcr = (uint8_t)(value & ONCHIP_DRCR_MASK);
+    else if (off == ONCHIP_DRCR0 || off == ONCHIP_DRCR1) o->dmac.ch[off - ONCHIP_DRCR0].drcr = (uint8_t)(value & SH2_DRCR_MASK);
     else if (off == ONCHIP_SBYCR) o->bsc.sbycr = (uint8_t)value;
     else if (off == ONCHIP_CCR) sh2_cache_ccr_write(&o->cache, (uint8_t)value);
     else if (is_word_register(off)) {

@@ -7,9 +7,9 @@ constexpr uint32_t PACK_SCI = 0x00, PACK_SCI_OUT = 0x06, PACK_SCI_OUT_FULL = 0x0
 constexpr uint32_t PACK_FRT = 0x10, PACK_OCRB = 0x1A, PACK_FRT_TEMP = 0x1C;
 constexpr uint32_t PACK_FRT_PRESCALE = 0x20, PACK_WDT_PRESCALE = 0x24, PACK_DMA_BUDGET = 0x28, PACK_DMA_LAST = 0x2C;
 constexpr uint32_t PACK_IPRB = 0x60, PACK_DRCR = 0x71, PACK_WDT = 0x80, PACK_RSTCSR = 0x83;
-constexpr uint32_t PACK_SBYCR = 0x91, PACK_CCR = 0x92, PACK_ICR = 0xE0;
+constexpr uint32_t PACK_SBYCR = 0x91, PACK_CCR = 0x92;
 constexpr uint32_t PACK_DIVU = 0x100, PACK_HIDDEN = 0x120, PACK_IRL_VECTOR = 0x128;
-constexpr uint32_t PACK_UBC = 0x140, PACK_DMA = 0x180, PACK_DMA_VCR = 0x1A0, PACK_DMAOR = 0x1B0;
+constexpr uint32_t PACK_UBC = 0x140;
 constexpr uint32_t PACK_BSC = 0x1E0, PACK_LAYOUT = 0x1FC;
 constexpr uint8_t PACK_LAYOUT_NUMBER = 1;
 constexpr int32_t PACK_PRESCALE_LIMIT = 8192;        // the largest divider of either timer
@@ -21,7 +21,7 @@ static uint16_t get16(const uint8_t *p) { return (uint16_t)(p[0] << 8 | p[1]); }
 static uint32_t get32(const uint8_t *p) { return (uint32_t)get16(p) << 16 | get16(p + 2); }
 
 // The interrupt controller's words in register order with their offsets.
-static const uint32_t intc_offsets[] = {0x60, 0x62, 0x64, 0x66, 0x68, 0xE0, 0xE2, 0xE4};
+static const uint32_t intc_offsets[] = {SH2_IPRB, SH2_VCRA, SH2_VCRB, SH2_VCRC, SH2_VCRD, SH2_ICR, SH2_IPRA, SH2_VCRWDT};
 
 static void pack_timers(const sh2_onchip_t *o, uint8_t *out)
 {
@@ -46,17 +46,17 @@ static void pack_dmac(const sh2_dmac_t *d, uint8_t *out)
 {
     for (int n = 0; n < SH2_DMA_CHANNELS; n++) {
         const sh2_dma_channel_t *c = &d->ch[n];
-        uint8_t *p = out + PACK_DMA + 0x10 * n;
+        uint8_t *p = out + SH2_DMA_CHANNEL_BASE + SH2_DMA_CHANNEL_STRIDE * (uint32_t)n;
         put32(p, c->sar);
         put32(p + 4, c->dar);
         put32(p + 8, c->tcr);
         put32(p + 12, c->chcr);
-        put32(out + PACK_DMA_VCR + 8 * n, c->vcr);
+        put32(out + SH2_DMA_VCR_BASE + SH2_DMA_VCR_STRIDE * (uint32_t)n, c->vcr);
         out[PACK_DRCR + n] = c->drcr;
         out[PACK_HIDDEN + 3 + n] = c->dreq;
         out[PACK_HIDDEN + 5 + n] = c->dreq_edges;
     }
-    put32(out + PACK_DMAOR, d->dmaor);
+    put32(out + SH2_DMA_DMAOR, d->dmaor);
     put32(out + PACK_DMA_BUDGET, (uint32_t)d->budget);
     out[PACK_DMA_LAST] = (uint8_t)d->last_channel;
     out[PACK_HIDDEN + 2] = (uint8_t)d->address_error;
@@ -94,19 +94,19 @@ static int32_t clamp32(uint32_t v, int32_t lo, int32_t hi)
 static void unpack_timers(sh2_onchip_t *o, const uint8_t *in)
 {
     sh2_frt_t *f = &o->frt;
-    f->tier = in[PACK_FRT] & 0x8E;
-    f->ftcsr = in[PACK_FRT + 1] & 0x8F;
+    f->tier = in[PACK_FRT] & SH2_TIER_MASK;
+    f->ftcsr = in[PACK_FRT + 1] & SH2_FTCSR_MASK;
     f->frc = get16(in + PACK_FRT + 2);
     f->ocra = get16(in + PACK_FRT + 4);
-    f->tcr = in[PACK_FRT + 6] & 0x83;
-    f->tocr = in[PACK_FRT + 7] & 0x13;
+    f->tcr = in[PACK_FRT + 6] & SH2_FRT_TCR_MASK;
+    f->tocr = in[PACK_FRT + 7] & SH2_TOCR_MASK;
     f->ficr = get16(in + PACK_FRT + 8);
     f->ocrb = get16(in + PACK_OCRB);
     f->temp = in[PACK_FRT_TEMP];
     f->prescale = clamp32(get32(in + PACK_FRT_PRESCALE), 0, PACK_PRESCALE_LIMIT);
-    o->wdt.wtcsr = in[PACK_WDT] & 0xE7;
+    o->wdt.wtcsr = in[PACK_WDT] & SH2_WTCSR_MASK;
     o->wdt.wtcnt = in[PACK_WDT + 1];
-    o->wdt.rstcsr = in[PACK_RSTCSR] & 0xE0;
+    o->wdt.rstcsr = in[PACK_RSTCSR] & SH2_RSTCSR_MASK;
     o->wdt.prescale = clamp32(get32(in + PACK_WDT_PRESCALE), 0, PACK_PRESCALE_LIMIT);
 }
 
@@ -115,17 +115,17 @@ static void unpack_dmac(sh2_dmac_t *d, const uint8_t *in)
     sh2_dmac_reset(d);
     for (int n = 0; n < SH2_DMA_CHANNELS; n++) {
         sh2_dma_channel_t *c = &d->ch[n];
-        const uint8_t *p = in + PACK_DMA + 0x10 * n;
+        const uint8_t *p = in + SH2_DMA_CHANNEL_BASE + SH2_DMA_CHANNEL_STRIDE * (uint32_t)n;
         c->sar = get32(p);
         c->dar = get32(p + 4);
         c->tcr = get32(p + 8) & SH2_TCR_MASK;
-        c->chcr = get32(p + 12) & 0xFFFF;
-        c->vcr = get32(in + PACK_DMA_VCR + 8 * n) & 0xFF;
-        c->drcr = in[PACK_DRCR + n] & 3;
+        c->chcr = get32(p + 12) & SH2_CHCR_MASK;
+        c->vcr = get32(in + SH2_DMA_VCR_BASE + SH2_DMA_VCR_STRIDE * (uint32_t)n) & SH2_VCRDMA_MASK;
+        c->drcr = in[PACK_DRCR + n] & SH2_DRCR_MASK;
         c->dreq = in[PACK_HIDDEN + 3 + n] ? 1 : 0;
         c->dreq_edges = in[PACK_HIDDEN + 5 + n];
     }
-    d->dmaor = get32(in + PACK_DMAOR) & 0xF;
+    d->dmaor = get32(in + SH2_DMA_DMAOR) & SH2_DMAOR_MASK;
     d->budget = clamp32(get32(in + PACK_DMA_BUDGET), PACK_BUDGET_LIMIT, 0);
     d->last_channel = in[PACK_DMA_LAST] & 1;
     d->address_error = in[PACK_HIDDEN + 2] ? 1 : 0;
@@ -145,7 +145,7 @@ int sh2_onchip_unpack(sh2_onchip_t *o, const uint8_t in[SH2_ONCHIP_PACK_BYTES])
     s->out_full = in[PACK_SCI_OUT_FULL] ? 1 : 0;
     unpack_timers(o, in);
     for (uint32_t off : intc_offsets) sh2_intc_write16(&o->intc, off, get16(in + off));
-    o->intc.icr = get16(in + PACK_ICR) & (SH2_ICR_NMIE | SH2_ICR_VECMD);
+    o->intc.icr = get16(in + SH2_ICR) & (SH2_ICR_NMIE | SH2_ICR_VECMD);
     o->intc.irl_level = in[PACK_HIDDEN] & 15;
     o->intc.nmi_pending = in[PACK_HIDDEN + 1] ? 1 : 0;
     o->intc.irl_vector = (int)get32(in + PACK_IRL_VECTOR);
@@ -155,7 +155,7 @@ int sh2_onchip_unpack(sh2_onchip_t *o, const uint8_t in[SH2_ONCHIP_PACK_BYTES])
     sh2_cache_ccr_write(&o->cache, in[PACK_CCR]);
     o->divu.dvsr = get32(in + PACK_DIVU);
     o->divu.dvcr = get32(in + PACK_DIVU + 8) & (SH2_DVCR_OVF | SH2_DVCR_OVFIE);
-    o->divu.vcrdiv = get32(in + PACK_DIVU + 12) & 0x7F;
+    o->divu.vcrdiv = get32(in + PACK_DIVU + 12) & SH2_VCRDIV_MASK;
     o->divu.dvdnth = get32(in + PACK_DIVU + 16);
     o->divu.dvdntl = get32(in + PACK_DIVU + 20);
     std::memcpy(o->bsc.ubc, in + PACK_UBC, SH2_UBC_BYTES);

@@ -4,8 +4,8 @@
 
 constexpr uint32_t WDT_WTCSR = 0x80, WDT_WTCNT = 0x81, WDT_RSTCSR_W = 0x82, WDT_RSTCSR = 0x83;
 constexpr uint32_t WDT_KEY_CSR = 0xA5, WDT_KEY_CNT = 0x5A;
-constexpr uint8_t WDT_WTCSR_MASK = 0xE7, WDT_WTCSR_READS_1 = 0x18;
-constexpr uint8_t WDT_RSTCSR_BITS = 0x60, WDT_RSTCSR_READS_1 = 0x1F;
+constexpr uint8_t WDT_WTCSR_READS_1 = 0x18;
+constexpr uint8_t WDT_RSTCSR_READS_1 = 0x1F;
 constexpr int32_t WDT_COUNTER_RANGE = 0x100;
 static const int32_t wdt_dividers[8] = {2, 64, 128, 256, 512, 1024, 4096, 8192};
 
@@ -31,7 +31,7 @@ void sh2_wdt_write16(sh2_wdt_t *w, uint32_t offset, uint32_t value)
     if ((offset & ~1u) == WDT_WTCSR) {
         if (key == WDT_KEY_CSR) {
             // OVF is cleared by writing 0 and kept by writing 1; stopping the timer clears the counter.
-            w->wtcsr = (uint8_t)((v & WDT_WTCSR_MASK & ~SH2_WTCSR_OVF) | (w->wtcsr & v & SH2_WTCSR_OVF));
+            w->wtcsr = (uint8_t)((v & SH2_WTCSR_MASK & ~SH2_WTCSR_OVF) | (w->wtcsr & v & SH2_WTCSR_OVF));
             if (!(w->wtcsr & SH2_WTCSR_TME)) {
                 w->wtcnt = 0;
                 w->prescale = 0;
@@ -41,7 +41,7 @@ void sh2_wdt_write16(sh2_wdt_t *w, uint32_t offset, uint32_t value)
         }
     } else if ((offset & ~1u) == WDT_RSTCSR_W) {
         if (key == WDT_KEY_CSR && !(v & SH2_RSTCSR_WOVF)) w->rstcsr &= (uint8_t)~SH2_RSTCSR_WOVF;
-        else if (key == WDT_KEY_CNT) w->rstcsr = (uint8_t)((w->rstcsr & SH2_RSTCSR_WOVF) | (v & WDT_RSTCSR_BITS));
+        else if (key == WDT_KEY_CNT) w->rstcsr = (uint8_t)((w->rstcsr & SH2_RSTCSR_WOVF) | (v & SH2_RSTCSR_MASK & ~SH2_RSTCSR_WOVF));
     }
 }
 

@@ -16,6 +16,8 @@
 
 constexpr uint8_t SH2_WTCSR_OVF = 0x80, SH2_WTCSR_WT = 0x40, SH2_WTCSR_TME = 0x20;
 constexpr uint8_t SH2_RSTCSR_WOVF = 0x80;
+// The bits each register keeps.
+constexpr uint8_t SH2_WTCSR_MASK = 0xE7, SH2_RSTCSR_MASK = 0xE0;
 
 struct sh2_wdt_t {
     uint8_t wtcsr, wtcnt, rstcsr;
