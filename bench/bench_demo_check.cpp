@@ -7,47 +7,27 @@
 // begins. The time is the process's CPU time, the driver's threads included.
 #include <benchmark/benchmark.h>
 
+#include "bench_demo_gl.h"
+
 #include "check/check_mode.h"
 #include "core/core.h"
-#include "demo/cart_writer.h"
 #include "hle/capture.h"
 #include "hle/options.h"
-#include "picture/layers.h"
-#include "picture/window.h"
-#include "shell/far_view_setup.h"
-#include "shell/forwarders.h"
 
-#include <SDL.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 namespace {
 
 constexpr int START_FRAMES = 12;           // Start held: the menu ends
 constexpr int RACE_START_FRAMES = 240;     // past the countdown
 
+void check_settings(void)
+{
+    check_mode_settings(0);
+}
+
 bool start(void)
 {
-    if (!getenv("DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string rom = std::string(P_tmpdir) + "/zelk-bench-demo-check.32x";
-    if (!demo_cartridge_write(rom.c_str()))
-        return false;
-    check_mode_settings(0);
-    // One GL context serves every benchmark of the program.
-    if (!SDL_GL_GetCurrentContext() && (SDL_Init(SDL_INIT_VIDEO) != 0 || !picture_start(1)))
-        return false;
-    if (core_init(rom.c_str(), 48000) != 0)
-        return false;
-    remove(rom.c_str());
-    far_view_apply_settings();
-    hle_set_near_limit(0);
-    layers_init();
-    forwarders_install();
-    hle_reset();
-    return true;
+    return bench_demo_gl_start("zelk-bench-demo-check.32x", check_settings, 0);
 }
 
 void BM_DemoCheckFrame(benchmark::State &state)

@@ -6,6 +6,7 @@
 #include "picture/gl_functions.h"
 #include "picture/gl_objects.h"
 #include "picture/layers.h"
+#include "picture/software_path.h"
 #include "picture/upload.h"
 #include "renderer/picture_facts.h"
 #include "renderer/widescreen.h"
@@ -47,6 +48,25 @@ static GLint at(const char *name)
     return zelk_glGetUniformLocation(composite_program, name);
 }
 
+// The software path: one fragment per picture pixel into picture_size_framebuffer,
+// then a nearest-pixel blit to the rectangle of the framebuffer that was
+// bound. The blit picks for each window pixel the picture pixel whose area
+// holds the window pixel's centre, the one the full-size composite computes.
+static void composite_scaled_up(picture_rect_t rect, int columns, int lines)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    zelk_glBindFramebuffer(GL_FRAMEBUFFER, picture_size_framebuffer);
+    glViewport(0, 0, columns, lines);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    zelk_glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_size_framebuffer);
+    zelk_glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
+    zelk_glBlitFramebuffer(0, 0, columns, lines, rect.x, rect.y, rect.x + rect.w, rect.y + rect.h,
+                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    zelk_glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glViewport(rect.x, rect.y, rect.w, rect.h);
+}
+
 void composite(picture_rect_t rect, const hle_picture_t *scene, float sky_offset)
 {
     composite_uniforms_t u = composite_decide(scene, sky_offset);
@@ -67,7 +87,12 @@ void composite(picture_rect_t rect, const hle_picture_t *scene, float sky_offset
     // Without a scene the 3D lines are left as they were: nothing reads them.
     if (scene)
         zelk_glUniform2i(at("hle_lines"), u.hle_first, u.hle_last);
-    glViewport(rect.x, rect.y, rect.w, rect.h);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (software_path && rect.w * rect.h > u.columns * u.lines && u.columns <= PICTURE_BUFFER_W &&
+        u.lines <= PICTURE_BUFFER_H) {
+        composite_scaled_up(rect, u.columns, u.lines);
+    } else {
+        glViewport(rect.x, rect.y, rect.w, rect.h);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
     zelk_glUseProgram(blit_program);
 }

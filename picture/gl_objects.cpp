@@ -4,6 +4,8 @@
 // over them, the HLE programs and finally the vertex arrays, ending in the
 // resting state every later pass relies on.
 #include "picture/gl_objects.h"
+#include "picture/software_path.h"
+#include "picture/upload.h"
 
 #include "picture/gl_functions.h"
 #include "picture_shaders.h"
@@ -19,6 +21,7 @@ GLuint blit_program, composite_program, menu_program, hle_index_program, hle_col
     colourize_program, skyblend_program;
 
 GLuint hle_index_framebuffer, hle_colour_framebuffer, sky_framebuffer, msaa_framebuffer;
+GLuint picture_size_framebuffer, picture_size_renderbuffer;
 GLuint msaa_renderbuffer, msaa_haze_renderbuffer;
 int msaa_samples;
 int msaa_w, msaa_h;
@@ -203,6 +206,13 @@ static void create_framebuffers(void)
     zelk_glGenRenderbuffers(1, &msaa_haze_renderbuffer);
     msaa_w = 0;
     msaa_h = 0;
+    // The software path's picture-sized composite (picture/software_path.h).
+    zelk_glGenRenderbuffers(1, &picture_size_renderbuffer);
+    zelk_glBindRenderbuffer(GL_RENDERBUFFER, picture_size_renderbuffer);
+    zelk_glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, PICTURE_BUFFER_W, PICTURE_BUFFER_H);
+    zelk_glGenFramebuffers(1, &picture_size_framebuffer);
+    zelk_glBindFramebuffer(GL_FRAMEBUFFER, picture_size_framebuffer);
+    zelk_glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture_size_renderbuffer);
     zelk_glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -276,5 +286,7 @@ int gl_create_objects(void)
     if (!build_hle_programs())
         return 0;
     create_vertex_arrays();
+    upload_forget_sky();
+    software_path_choose();
     return 1;
 }

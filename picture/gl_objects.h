@@ -78,6 +78,11 @@ extern GLuint hle_colour_framebuffer;   // colour 0: hle_colour_texture, 1: hle_
 extern GLuint sky_framebuffer;          // colour 0: md_blended_texture
 extern GLuint msaa_framebuffer;         // renderbuffers attached by the colour pass
 extern GLuint msaa_renderbuffer, msaa_haze_renderbuffer;
+// The software path's composite at the picture's own size, scaled to the
+// window by a blit (picture/software_path.h): an RGBA8 renderbuffer as wide
+// as the widest picture can be (the wide plane's 1088 columns) and 240 lines.
+constexpr int PICTURE_BUFFER_W = 1088, PICTURE_BUFFER_H = 240;
+extern GLuint picture_size_framebuffer, picture_size_renderbuffer;
 // GL_MAX_SAMPLES clamped to MSAA_SAMPLE_LIMIT; below 2 the colour pass draws
 // without MSAA. Set once by gl_create_objects.
 extern int msaa_samples;

@@ -137,6 +137,38 @@ static void blend_sky(int rows)
     zelk_glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(saved));
 }
 
+// The wide sky as last uploaded to md_wide, and whether md_blended was made
+// from it. A frame whose wide rows equal them (a sky that did not scroll or
+// change) uploads nothing and blends nothing: both textures already hold
+// what this frame would put there. The blend is most of a software driver's
+// upload cost.
+static uint16_t uploaded_wide[LAYER_ROWS][PLANE_B_WIDE];
+static int uploaded_top = -1, uploaded_lines = -1, blended_uploaded = 0;
+
+static void upload_sky(int top, int lines)
+{
+    const size_t bytes = (size_t)lines * sizeof uploaded_wide[0];
+    int same = top == uploaded_top && lines == uploaded_lines && memcmp(uploaded_wide, layers.plane_b[top], bytes) == 0;
+    if (!same) {
+        upload_rows(UNIT_MD_WIDE, PLANE_B_WIDE, PLANE_B_WIDE, lines, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                    layers.plane_b[top]);
+        memcpy(uploaded_wide, layers.plane_b[top], bytes);
+        uploaded_top = top;
+        uploaded_lines = lines;
+        blended_uploaded = 0;
+    }
+    if (blend_dither && skyblend_program && !blended_uploaded) {
+        blend_sky(lines);
+        blended_uploaded = 1;
+    }
+}
+
+void upload_forget_sky(void)
+{
+    uploaded_top = uploaded_lines = -1;
+    blended_uploaded = 0;
+}
+
 void upload_frame(const hle_picture_t *visible)
 {
     hud_update_groups(visible);
@@ -148,12 +180,8 @@ void upload_frame(const hle_picture_t *visible)
         upload_rows(UNIT_MD_PICTURE, LAYER_COLUMNS, LAYER_COLUMNS, lines, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
                     layers.md_rgb[top]);
     upload_decide_sky(visible);
-    if (sky_ready && lines > 0) {
-        upload_rows(UNIT_MD_WIDE, PLANE_B_WIDE, PLANE_B_WIDE, lines, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
-                    layers.plane_b[top]);
-        if (blend_dither && skyblend_program)
-            blend_sky(lines);
-    }
+    if (sky_ready && lines > 0)
+        upload_sky(top, lines);
     if (lines > 0) {
         upload_rows(UNIT_MD_FLAGS, LAYER_COLUMNS, LAYER_COLUMNS, lines, GL_RED_INTEGER, GL_UNSIGNED_BYTE,
                     md_flags[0]);

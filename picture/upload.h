@@ -47,7 +47,12 @@ extern int sides_wrap;       // no race, wide, and every line's edges repeat eve
 // decision, the wide sky and its blend, flags, 32X indexes and palettes.
 // visible: the scene picture on display when the last emulated frame began
 // (null for none). Needs the GL objects; leaves the resting state.
+// A wide sky equal to the last one uploaded is not uploaded or blended again
+// (upload.cpp).
 void upload_frame(const hle_picture_t *visible);
+// Forgets the wide sky last uploaded: the next upload sends and blends it
+// (called when the textures are made anew).
+void upload_forget_sky(void);
 
 // The CPU steps on their own (the upload calls them; tests and the benchmark
 // too): the flag image with in_transition, and the sky_ready / sides_wrap

@@ -3,6 +3,7 @@
 
 #include "picture/gl_functions.h"
 #include "picture/gl_objects.h"
+#include "picture/software_path.h"
 #include "renderer/hle_triangles.h"
 #include "renderer/widescreen.h"
 #include "shell/settings.h"
@@ -41,6 +42,10 @@ hle_rows_t hle_scissor_rows(const hle_picture_t *scene, int height, int widescre
 void hle_drawing_size(int resolution_setting, int picture_w, int picture_h, int *width, int *height)
 {
     const int columns = console_columns();
+    // A software driver draws the window's size at the console's resolution
+    // (picture/software_path.h).
+    if (resolution_setting == HLE_RESOLUTION_WINDOW && software_path)
+        resolution_setting = 1;
     if (resolution_setting == HLE_RESOLUTION_WINDOW) {
         *width = picture_w > columns ? picture_w : columns;
         *height = picture_h > CONSOLE_LINES ? picture_h : CONSOLE_LINES;
@@ -225,7 +230,8 @@ void hle_draw_colour(const hle_picture_t *scene, int width, int height, int use_
         return;
     const GLuint saved = bound_framebuffer();
     size_colour_images(width, height);
-    if (use_msaa && msaa_samples >= 2 && size_msaa_images(width, height)) {
+    // No multisampling on a software driver (picture/software_path.h).
+    if (use_msaa && !software_path && msaa_samples >= 2 && size_msaa_images(width, height)) {
         paint(scene, msaa_framebuffer, width, height);
         resolve(width, height);
     } else {

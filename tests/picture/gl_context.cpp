@@ -3,6 +3,7 @@
 
 #include "picture/gl_functions.h"
 #include "picture/gl_objects.h"
+#include "picture/software_path.h"
 #include "picture/window.h"
 
 #include <cstdlib>
@@ -28,6 +29,9 @@ int test_gl_ready(void)
     state = picture_start(1);
     if (state)
         SDL_GetWindowSize(main_window, &start_w, &start_h);
+    // The tests check the full picture path; the software driver's cheaper
+    // path (taken on llvmpipe) has tests of its own that turn it on.
+    software_path = 0;
     return state;
 }
 
