@@ -28,6 +28,11 @@
 // DMAOR.AE is set, the channels stop, and sh2_onchip_address_error returns 1
 // once: the processor then takes vector 10 at the next instruction boundary,
 // whatever its interrupt mask.
+//
+// Interrupts: the on-chip requests and IRL are levels (they stay until their
+// flag is cleared or the machine withdraws IRL); NMI is an edge, used up by
+// sh2_onchip_interrupt_taken(16). A DIVU result is ready at once: no stall.
+//
 // sh2_onchip_reset keeps dreq_hook (the machine's wiring, not chip state):
 // an owner that clears the whole struct sets it again afterwards.
 #pragma once
