@@ -44,6 +44,7 @@ struct sys_fixture_t {
     void push(uint16_t w) { x32_sys_write16(&s, X32_68K, X32_SYS_FIFO, w); }
     uint16_t pop() { return x32_sys_read16(&s, X32_MASTER, X32_SYS_FIFO); }
     bool full_68k() { return x32_sys_read16(&s, X32_68K, X32_SYS_DREQ_CONTROL) & X32_DREQ_FULL_68K; }
+    bool empty_sh() { return x32_sys_read16(&s, X32_MASTER, X32_SYS_DREQ_CONTROL) & X32_DREQ_EMPTY_SH; }
     bool full_sh() { return x32_sys_read16(&s, X32_SLAVE, X32_SYS_DREQ_CONTROL) & X32_DREQ_FULL_SH; }
     bool active() { return x32_sys_read16(&s, X32_68K, X32_SYS_DREQ_CONTROL) & X32_DREQ_68S; }
 };
@@ -75,6 +76,7 @@ TEST_P(FifoAgainstModel, SameWordsFlagsAndLines) {
             ASSERT_EQ(x32_fifo_dreq(&f.s.fifo) != 0, m.dreq()) << "step " << step;
             ASSERT_EQ(f.full_68k(), m.full());
             ASSERT_EQ(f.full_sh(), m.full());
+            ASSERT_EQ(f.empty_sh(), m.occupancy() == 0);
             ASSERT_EQ(f.active(), m.active);
         }
     }
