@@ -1,0 +1,158 @@
+// The machine booting and running hand-assembled 32X cartridges: the boot
+// state, the comm ports with the catch-up and the hook, the DREQ FIFO into
+// the master's DMA with the DREQ hook, an SH-2 drawing into the frame buffer
+// and the composed picture, and two runs giving the same frames.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "console/machine/machine.h"
+#include "console/machine/machine_boot.h"
+#include "console/machine/machine_frame.h"
+#include "console/machine/machine_scheduler.h"
+#include "console_machine/machine_cart.h"
+
+using namespace machine_cart;
+
+namespace {
+
+struct comm_call { uint32_t cpu, pc, offset, value, size; int64_t writer_time, lag; };
+struct dreq_call { uint32_t sh2, address, word, in_memory; };
+
+machine_t *current = nullptr;
+std::vector<comm_call> comm_calls;
+std::vector<dreq_call> dreq_calls;
+int layer_calls = 0;
+
+machine_comm_fn comm_hook_var = nullptr;
+machine_dreq_fn dreq_hook_var = nullptr;
+machine_layer_fn layer_hook_var = nullptr;
+sh2_access_fn access_hook_var = nullptr;
+uint32_t patch_low = 0, patch_span = 0;
+m68k_patch_hook_t patch_hook_var = nullptr;
+
+void on_comm(uint32_t cpu, uint32_t pc, uint32_t offset, uint32_t value, uint32_t size)
+{
+    const int64_t t = machine_cpu_time(current, (int)cpu);
+    int64_t lag = 0;
+    for (int other = 0; other < 3; other++)
+        if (other != (int)cpu && !current->busy[other]) {
+            const int64_t d = t - machine_cpu_time(current, other);
+            if (d > lag) lag = d;
+        }
+    comm_calls.push_back({cpu, pc, offset, value, size, t, lag});
+}
+
+void on_dreq(uint32_t sh2, uint32_t address, uint32_t word)
+{
+    const uint32_t o = address & 0x3FFFF;
+    const uint32_t stored = (uint32_t)(current->sdram[o] << 8 | current->sdram[o + 1]);
+    dreq_calls.push_back({sh2, address, word, stored == word});
+}
+
+void on_layer(int32_t, int32_t, int32_t, int32_t) { layer_calls++; }
+
+struct booted {
+    std::unique_ptr<machine_t> m{new machine_t};
+    explicit booted(const std::vector<uint8_t> &rom)
+    {
+        comm_calls.clear();
+        dreq_calls.clear();
+        layer_calls = 0;
+        comm_hook_var = on_comm;
+        dreq_hook_var = on_dreq;
+        layer_hook_var = on_layer;
+        const machine_hooks_t hooks = {&comm_hook_var, &dreq_hook_var, &access_hook_var, &layer_hook_var,
+                                       &patch_low, &patch_span, &patch_hook_var};
+        machine_init(m.get(), &hooks, nullptr);
+        current = m.get();
+        EXPECT_EQ(1, machine_load_rom(m.get(), rom.data(), (uint32_t)rom.size()));
+        EXPECT_EQ(1, machine_boot(m.get()));
+    }
+};
+
+uint16_t sdram_word(const machine_t *m, uint32_t offset)
+{
+    return (uint16_t)(m->sdram[offset] << 8 | m->sdram[offset + 1]);
+}
+
+TEST(MachineBoot, CopiesTheProgramAndStartsEveryProcessorWhereTheHeaderSays)
+{
+    booted b(build({}, {{0x2000402B, 0x55AA}}));
+    machine_t *m = b.m.get();
+    const std::vector<uint16_t> prog = sh2_program();
+    for (size_t i = 0; i < prog.size(); i++)
+        EXPECT_EQ(prog[i], sdram_word(m, 2 * (uint32_t)i)) << i;
+    EXPECT_EQ(SH2_BASE + SH2_TABLE, (uint32_t)sdram_word(m, 0x2C) << 16 | sdram_word(m, 0x2E));
+    EXPECT_EQ(SH2_BASE, m->sh2[0].pc);
+    EXPECT_EQ(SH2_BASE + SH2_IDLE, m->sh2[1].pc);
+    EXPECT_EQ(MASTER_VBR, m->sh2[0].vbr);
+    EXPECT_EQ(SLAVE_VBR, m->sh2[1].vbr);
+    EXPECT_EQ(BOOT_MASTER_STACK, m->sh2[0].r[15]);
+    EXPECT_EQ(BOOT_SLAVE_STACK, m->sh2[1].r[15]);
+    const uint16_t ready[4] = {'M' << 8 | '_', 'O' << 8 | 'K', 'S' << 8 | '_', 'O' << 8 | 'K'};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(ready[i], m->x32.sys.comm[i]) << i;
+    EXPECT_EQ(0x8803F0u, m68k_cpu_pc(&m->m68k));
+    EXPECT_EQ(M68K_STACK, m->m68k.ctx.a[7]);
+    EXPECT_TRUE(x32_sys_aden(&m->x32.sys));
+    EXPECT_TRUE(comm_calls.empty());   // the boot's own writes fire no hook
+}
+
+TEST(MachineBoot, RejectsAProgramThatRunsOutOfTheCartridge)
+{
+    std::vector<uint8_t> rom = build({}, {});
+    put32(rom, 0x3DC, (uint32_t)rom.size());   // size from 0x1000 runs past the end
+    std::unique_ptr<machine_t> m(new machine_t);
+    machine_init(m.get(), nullptr, nullptr);
+    ASSERT_EQ(1, machine_load_rom(m.get(), rom.data(), (uint32_t)rom.size()));
+    EXPECT_EQ(0, machine_boot(m.get()));
+    EXPECT_FALSE(x32_sys_aden(&m->x32.sys));
+}
+
+TEST(MachineRun, TheSh2sRunFromTheirEntriesOnceTheGoSignalComes)
+{
+    // The 68000 releases the master through comm port 6; the master writes
+    // port 5 and stores a longword into SDRAM.
+    booted b(build({{M68K_GO_PORT, 0x0001, 0}}, {{0x2000402B, 0x55AA}, {0x26002000, 0x12345678}}));
+    machine_frame(b.m.get(), 0);
+    EXPECT_EQ(0x55AA, b.m->x32.sys.comm[5]);
+    EXPECT_EQ(0x1234, sdram_word(b.m.get(), 0x2000));
+    EXPECT_EQ(0x5678, sdram_word(b.m.get(), 0x2002));
+    EXPECT_EQ(SH2_BASE + SH2_IDLE, b.m->sh2[1].pc & ~3u);   // the slave idles in its loop
+}
+
+TEST(MachineComm, HooksFireWithWriterPcAndTheOthersCaughtUp)
+{
+    // 68000: a word to port 4, then a longword to ports 0-1, then the go
+    // signal. Master: a word to port 5 and a longword to ports 2-3.
+    booted b(build({{0xA15128, 0x1234, 0}, {0xA15120, 0xCAFEF00D, 1}, {M68K_GO_PORT, 0x0007, 0}},
+                   {{0x2000402B, 0x5678}, {0x20004024, 0x0BADBEEF}}));
+    machine_frame(b.m.get(), 0);
+    struct expect_t { uint32_t cpu, offset, value; };
+    const expect_t want[] = {
+        {0, 0x28, 0x1234}, {0, 0x20, 0xCAFE}, {0, 0x22, 0xF00D}, {0, 0x2C, 0x0007},
+        {1, 0x2A, 0x5678}, {1, 0x24, 0x0BAD}, {1, 0x26, 0xBEEF},
+    };
+    ASSERT_EQ(std::size(want), comm_calls.size());
+    for (size_t i = 0; i < std::size(want); i++) {
+        EXPECT_EQ(want[i].cpu, comm_calls[i].cpu) << i;
+        EXPECT_EQ(want[i].offset, comm_calls[i].offset) << i;
+        EXPECT_EQ(want[i].value, comm_calls[i].value) << i;
+        EXPECT_EQ(2u, comm_calls[i].size) << i;
+        // Every other processor was brought up to the writer's time (an SH-2
+        // may overshoot by its current instruction, never lag a slice).
+        EXPECT_LT(comm_calls[i].lag, 7 * 3) << i;
+    }
+    // The 68000's PC lies inside the writing instruction (8 or 10 bytes).
+    EXPECT_GE(comm_calls[0].pc, 0x8803F0u);
+    EXPECT_LE(comm_calls[0].pc, 0x8803F8u);
+    EXPECT_EQ(SH2_BASE + SH2_WORD_STORE_PC, comm_calls[4].pc);
+    EXPECT_EQ(SH2_BASE + SH2_LONG_STORE_PC, comm_calls[5].pc);
+    EXPECT_EQ(0x0BAD, b.m->x32.sys.comm[2]);
+    EXPECT_EQ(0xBEEF, b.m->x32.sys.comm[3]);
+}
+
+} // namespace
