@@ -15,8 +15,8 @@
 // - Every bus cycle costs 4 clocks, idle states 2 or more; an instruction's
 //   duration is what it spends of ctx.cycles.
 //
-// Example: "ADDQ.W #1,D4" at 0x7172CE: ir 0x5244, pc 0x7172D2; one prefetch
-// later D4 has grown by one, ir holds the next opcode, pc is 0x7172D4 and the
+// Example: "ADDQ.W #1,D4" at 0x71734E: ir 0x5244, pc 0x717352; one prefetch
+// later D4 has grown by one, ir holds the next opcode, pc is 0x717354 and the
 // instruction spent 4 cycles.
 #pragma once
 #include <csetjmp>
