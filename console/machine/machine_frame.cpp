@@ -45,17 +45,22 @@ static void line_sound(machine_t *m, int64_t from, int64_t to)
     machine_update_irqs(m);
 }
 
-static void run_line(machine_t *m, int line, int64_t base)
+static void run_line(machine_t *m, int line, int last, int64_t base)
 {
     machine_run_to(m, base);
     x32_event_time(m, base);
-    machine_apply_x32_effects(m, x32_line_start(&m->x32, line));
+    // The displayed lines are handed over before V blank starts: a swap
+    // requested in this frame shows from the next one.
     if (line == m->vdp.visible_lines)
         machine_layer_catch_up(m, base);
+    machine_apply_x32_effects(m, x32_line_start(&m->x32, line));
     machine_run_to(m, base + MACHINE_HBLANK_MCLK);
     x32_event_time(m, base + MACHINE_HBLANK_MCLK);
     machine_apply_x32_effects(m, x32_hblank_start(&m->x32));
-    machine_run_to(m, base + VDP_MCLK_PER_LINE);
+    // The frame stops one MCLK short of its end: the VDP draws a line as it
+    // reaches the line's clock 0, and the next frame's first line must not
+    // replace this frame's first row before the picture is taken.
+    machine_run_to(m, base + VDP_MCLK_PER_LINE - (line == last ? 1 : 0));
     line_sound(m, base, base + VDP_MCLK_PER_LINE);
 }
 
@@ -64,10 +69,10 @@ void machine_frame(machine_t *m, uint32_t buttons)
     m->buttons = buttons;
     m->pwm_count = 0;
     x32_catch_up_start(&m->x32.catch_up);
-    const int64_t start = m->now;
+    const int64_t start = m->frame_start;
     const int lines = vdp_lines_per_frame(&m->vdp);
     for (int line = 0; line < lines; line++)
-        run_line(m, line, start + (int64_t)line * VDP_MCLK_PER_LINE);
+        run_line(m, line, lines - 1, start + (int64_t)line * VDP_MCLK_PER_LINE);
     const int64_t end = start + (int64_t)lines * VDP_MCLK_PER_LINE;
     m->frame_start = end;
     mixer_add_pwm(&m->mixer, m->pwm_out, m->pwm_count);

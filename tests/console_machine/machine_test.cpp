@@ -52,7 +52,13 @@ void on_dreq(uint32_t sh2, uint32_t address, uint32_t word)
     dreq_calls.push_back({sh2, address, word, stored == word});
 }
 
-void on_layer(int32_t, int32_t, int32_t, int32_t) { layer_calls++; }
+int32_t last_layer[4];
+void on_layer(int32_t first, int32_t count, int32_t offset, int32_t shown)
+{
+    layer_calls++;
+    const int32_t args[4] = {first, count, offset, shown};
+    std::memcpy(last_layer, args, sizeof args);
+}
 
 struct booted {
     std::unique_ptr<machine_t> m{new machine_t};
@@ -153,6 +159,98 @@ TEST(MachineComm, HooksFireWithWriterPcAndTheOthersCaughtUp)
     EXPECT_EQ(SH2_BASE + SH2_LONG_STORE_PC, comm_calls[5].pc);
     EXPECT_EQ(0x0BAD, b.m->x32.sys.comm[2]);
     EXPECT_EQ(0xBEEF, b.m->x32.sys.comm[3]);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MachineDreq, TheFifoFeedsTheMastersDmaWordByWordWithTheHookInOrder)
+{
+    const uint16_t words[9] = {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 0x9999};
+    std::vector<m68k_store_t> m68k = {{0xA15110, 8, 0}, {0xA15106, 0x0004, 0}};
+    for (uint16_t w : words)
+        m68k.push_back({0xA15112, w, 0});   // the ninth is one past the length: dropped
+    m68k.push_back({M68K_GO_PORT, 1, 0});
+    const uint32_t dest = 0x06010000;
+    booted b(build(m68k, {{0xFFFFFFB0, 1}, {0xFFFFFF80, 0x20004012}, {0xFFFFFF84, dest},
+                          {0xFFFFFF88, 8}, {0xFFFFFF8C, 0x4401}}));
+    machine_frame(b.m.get(), 0);
+    ASSERT_EQ(8u, dreq_calls.size());
+    for (uint32_t i = 0; i < 8; i++) {
+        EXPECT_EQ(0u, dreq_calls[i].sh2) << i;
+        EXPECT_EQ(dest + 2 * i, dreq_calls[i].address) << i;
+        EXPECT_EQ(words[i], dreq_calls[i].word) << i;
+        EXPECT_TRUE(dreq_calls[i].in_memory) << i;
+        EXPECT_EQ(words[i], sdram_word(b.m.get(), 0x10000 + 2 * i)) << i;
+    }
+    EXPECT_EQ(0, sdram_word(b.m.get(), 0x10010));
+}
+
+// A 32X colour as RGB565: red 5 bits, green doubled plus the priority bit, blue.
+uint16_t rgb565_model(uint16_t c)
+{
+    const int r = c & 0x1F, g = c >> 5 & 0x1F, bl = c >> 10 & 0x1F, p = c >> 15;
+    return (uint16_t)(r << 11 | (g * 2 + p) << 5 | bl);
+}
+
+constexpr uint16_t COLOUR_1 = 0x8000 | 3 << 10 | 17 << 5 | 9;
+constexpr uint16_t COLOUR_2 = 0x8000 | 20 << 10 | 5 << 5 | 30;
+
+std::vector<uint8_t> drawing_cart()
+{
+    return build({{0xA15100, 0x8003, 0}, {M68K_GO_PORT, 1, 0}},
+                 {{0x20004101, 1},                       // packed pixel
+                  {0x20004203, COLOUR_1}, {0x20004205, COLOUR_2},
+                  {0x24000000, 0x01000100},              // lines 0 and 1 start at word 0x100
+                  {0x24000200, 0x01020201}, {0x24000204, 0x00000102},
+                  {0x2000410B, 1}});                     // show buffer 1 from the next V blank
+}
+
+TEST(MachineDraw, AnSh2DrawsIntoTheFrameBufferAndTheComposeShowsItAfterTheSwap)
+{
+    booted b(drawing_cart());
+    machine_t *m = b.m.get();
+    machine_frame(m, 0);
+    const uint16_t *row8 = m->screen + 8 * VDP_SCREEN_WIDTH;
+    EXPECT_NE(rgb565_model(COLOUR_1), row8[0]);   // still buffer 0 this frame
+    const int calls_first_frame = layer_calls;
+    EXPECT_GE(calls_first_frame, 1);
+    machine_frame(m, 0);
+    const uint16_t want[] = {COLOUR_1, COLOUR_2, COLOUR_2, COLOUR_1, 0, 0, COLOUR_1, COLOUR_2};
+    for (int row = 8; row <= 9; row++)
+        for (int x = 0; x < 8; x++)
+            if (want[x]) {
+                EXPECT_EQ(rgb565_model(want[x]), m->screen[row * VDP_SCREEN_WIDTH + x]) << row << "," << x;
+            }
+    EXPECT_GT(layer_calls, calls_first_frame);
+    // No mid-frame change in the second frame: one hand-over of all 224
+    // lines at the end of the displayed area, 8 rows down, shown.
+    EXPECT_EQ(calls_first_frame + 1, layer_calls);
+    const int32_t want_layer[4] = {0, 224, 8, 1};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(want_layer[i], last_layer[i]) << i;
+}
+
+TEST(MachineDeterminism, TwoRunsGiveTheSameFramesAndMemory)
+{
+    std::vector<uint8_t> rom = drawing_cart();
+    booted a(rom);
+    std::unique_ptr<machine_t> first = std::move(a.m);
+    booted b(rom);
+    for (int frame = 0; frame < 3; frame++) {
+        current = first.get();
+        machine_frame(first.get(), 0x10);
+        current = b.m.get();
+        machine_frame(b.m.get(), 0x10);
+        EXPECT_EQ(0, std::memcmp(first->screen, b.m->screen, sizeof first->own_screen)) << frame;
+        EXPECT_EQ(0, std::memcmp(first->sdram, b.m->sdram, MACHINE_SDRAM_BYTES)) << frame;
+        EXPECT_EQ(0, std::memcmp(first->x32.vdp.fb, b.m->x32.vdp.fb, sizeof first->x32.vdp.fb)) << frame;
+        ASSERT_EQ(first->audio_count, b.m->audio_count);
+        EXPECT_EQ(0, std::memcmp(first->audio, b.m->audio, sizeof(int16_t) * 2 * first->audio_count));
+        EXPECT_EQ(first->sh2[0].total_cycles, b.m->sh2[0].total_cycles);
+        EXPECT_EQ(first->m68k.clock, b.m->m68k.clock);
+    }
 }
 
 } // namespace
