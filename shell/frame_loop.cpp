@@ -257,7 +257,7 @@ static void draw_3d(const placement_t &place)
     drawn_3d_h = h;
 }
 
-static void place_and_draw(SDL_Window *window)
+void place_and_draw(SDL_Window *window)
 {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);

@@ -84,6 +84,10 @@ double measure_refresh(SDL_Window *window);
 // One emulated frame with its capture bookkeeping; the new race picture the
 // scene capture reported at its end, or null.
 const hle_picture_t *run_frame(uint16_t buttons);
+// The picture of one refresh into the window's drawable: placement, then the
+// race's 3D of this refresh, then the composite that lays it in (the 3D must
+// be drawn first, or the composite would show the previous refresh's).
+void place_and_draw(SDL_Window *window);
 // Loop start (vsync, refresh measurement, full screen from the setting, the
 // pacing choice and its lines) and the loop itself. Returns the exit status
 // (0) after the statistics when the run is quit.
