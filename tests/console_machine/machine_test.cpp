@@ -254,3 +254,55 @@ TEST(MachineDeterminism, TwoRunsGiveTheSameFramesAndMemory)
 }
 
 } // namespace
+
+#include "console/machine/machine_state.h"
+#include "console/x32/x32_state.h"
+
+namespace {
+
+struct chunk_t { int id; std::vector<uint8_t> bytes; };
+
+int collect_chunk(void *user, int id, const uint8_t *data, uint32_t size)
+{
+    ((std::vector<chunk_t> *)user)->push_back({id, std::vector<uint8_t>(data, data + size)});
+    return 1;
+}
+
+TEST(MachineState, AStateSavedBetweenFramesResumesToTheSameFrames)
+{
+    // A cartridge whose master keeps working after the state: it draws, then
+    // the test's frames after the save must match those of the original.
+    std::vector<uint8_t> rom = drawing_cart();
+    booted a(rom);
+    machine_t *m = a.m.get();
+    machine_frame(m, 0);
+    std::vector<chunk_t> chunks;
+    std::vector<uint8_t> scratch(MACHINE_STATE_CHUNK_LIMIT);
+    ASSERT_EQ(1, machine_state_save(m, collect_chunk, &chunks, scratch.data()));
+    EXPECT_EQ(28u, chunks.size());
+    EXPECT_EQ(1, chunks.front().id);
+    EXPECT_EQ(X32_STATE_EVENTS_CHUNK, chunks.back().id);
+
+    booted b(rom);   // booted differently: every chunk must replace it
+    machine_t *r = b.m.get();
+    machine_frame(r, 0x80);
+    for (const chunk_t &c : chunks)
+        EXPECT_EQ(1, machine_state_load_chunk(r, c.id, c.bytes.data(), (uint32_t)c.bytes.size())) << c.id;
+    machine_state_loaded(r);
+    for (int frame = 0; frame < 2; frame++) {
+        current = m;
+        machine_frame(m, 0);
+        current = r;
+        machine_frame(r, 0);
+        EXPECT_EQ(0, std::memcmp(m->screen, r->screen, sizeof m->own_screen)) << frame;
+        EXPECT_EQ(0, std::memcmp(m->sdram, r->sdram, MACHINE_SDRAM_BYTES)) << frame;
+        EXPECT_EQ(m->sh2[0].pc, r->sh2[0].pc) << frame;
+        EXPECT_EQ(m->sh2[0].total_cycles, r->sh2[0].total_cycles) << frame;
+        EXPECT_EQ(m->sh2[1].total_cycles, r->sh2[1].total_cycles) << frame;
+        EXPECT_EQ(m->m68k.clock, r->m68k.clock) << frame;
+    }
+    EXPECT_EQ(0, machine_state_load_chunk(r, 200, scratch.data(), 4));
+    EXPECT_EQ(0, machine_state_load_chunk(r, MACHINE_STATE_EMU_CHUNK, scratch.data(), 31));
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// The machine in the state file: every chip's packed context and memory as
+// the file's chunks, in the file's order, and back. The chips own their
+// chunks' layouts; this module owns the order, the memories no chip owns and
+// two small chunks:
+//   7  "emu state" 32 bytes, little-endian: 0-7 the frame's start (MCLK),
+//      then as signed 32-bit numbers counted from that start: 8 the
+//      scheduler's time (MCLK), 12 the 68000's cycles handed out, 16/20 the
+//      master's/slave's cycles run, 24 the Z80's T-states, 28 the VDP's time
+//      (MCLK); each in its processor's own unit and origin (the frame start
+//      converted to that unit, rounded down)
+//   24 "IO" 16 bytes: 0 pad 1 data, 1 pad 1 control, 2-5 the buttons; rest 0
+// and the memories: 2 RAM, 33 the 68000 vector area, 34/35 the SH-2 boot
+// ROM areas, 36 SDRAM. A state is taken between frames.
+// Example: a state saved after 10 frames holds in chunk 7 the frame start
+// 10 * 896040 = 8960400 (bytes 90 B9 88 00 00 00 00 00).
+#pragma once
+#include <cstdint>
+
+#include "console/machine/machine.h"
+
+constexpr int MACHINE_STATE_EMU_CHUNK = 7;
+constexpr int MACHINE_STATE_EMU_SIZE = 32;
+constexpr int MACHINE_STATE_IO_CHUNK = 24;
+constexpr int MACHINE_STATE_IO_SIZE = 16;
+constexpr uint32_t MACHINE_STATE_CHUNK_LIMIT = 0x40000;   // the largest chunk (SDRAM, DRAM)
+
+// Receives one chunk; returns 1, or 0 to stop the save.
+typedef int (*machine_chunk_writer_fn)(void *user, int id, const uint8_t *data, uint32_t size);
+
+// Writes every chunk in the file's order through `writer` using `scratch`
+// (MACHINE_STATE_CHUNK_LIMIT bytes). 1 when every write succeeded.
+int machine_state_save(const machine_t *m, machine_chunk_writer_fn writer, void *user, uint8_t *scratch);
+// Takes one chunk (1; 0 for an unknown id or a chunk its owner refuses).
+int machine_state_load_chunk(machine_t *m, int id, const uint8_t *data, uint32_t size);
+// After the chunks: rebuilds what depends on them.
+void machine_state_loaded(machine_t *m);
