@@ -1,0 +1,75 @@
+/* The layout every test cartridge shares, as plain numbers so that the
+   68000 start-up, the SH-2 programs (both run through the C preprocessor)
+   and the machine's C++ tests read the same definitions.
+
+   SH-2 program (copied by the boot to SDRAM 06000000):
+     000  master vector table (VBR), 128 longs
+     200  slave vector table (VBR), 128 longs
+     400  master entry
+     800  slave entry
+     C00  shared routines and data
+   Results: each cartridge's SH-2s write their words to SDRAM from
+   CART_RESULT_SDRAM (an offset; the SH-2s write through the cache-through
+   area 26000000 + offset so the other side sees them at once):
+     +0 master's word, +4 slave's word, +8 a recorded value, +0x10 the
+     fault word (an SH-2 took an exception it did not expect),
+     +0x100 a cartridge's data area.
+   Example: the master's pass word of the boot cartridge is the long at
+   SDRAM offset 0x20000. */
+#ifndef ZELK_CART_LAYOUT_H
+#define ZELK_CART_LAYOUT_H
+
+#define CART_M68K_BASE      0x880000    /* the cartridge seen with RV = 0 */
+#define CART_M68K_STACK     0x00FFFF00
+#define CART_M68K_COMM      0xA15120    /* comm port 0; port n at + 2n */
+#define CART_SH2_COMM       0x20004020
+#define CART_SH2_SYSREG     0x20004000
+
+#define CART_MASTER_VBR     0x06000000
+#define CART_SLAVE_VBR      0x06000200
+#define CART_MASTER_ENTRY   0x06000400
+#define CART_SLAVE_ENTRY    0x06000800
+#define CART_SH2_SHARED     0x0C00
+#define CART_MASTER_STACK   0x06040000  /* what the boot leaves in R15 */
+#define CART_SLAVE_STACK    0x0603FC00
+#define CART_SH2_BOOT_SR    0x000000F0
+#define CART_SH2_SR_MASK    0x000003F2  /* M, Q, I3-I0, S (T is the checks' own) */
+
+#define CART_MASTER_READY   0x4D5F4F4B  /* "M_OK" in ports 0-1 */
+#define CART_SLAVE_READY    0x535F4F4B  /* "S_OK" in ports 2-3 */
+
+#define CART_RESULT_SDRAM   0x00020000
+#define CART_RESULT_THROUGH 0x26020000
+#define CART_RESULT_MASTER  0x0
+#define CART_RESULT_SLAVE   0x4
+#define CART_RESULT_VALUE   0x8
+#define CART_RESULT_FAULT   0x10
+#define CART_RESULT_DATA    0x100
+#define CART_FAULT_WORD     0x4641554C  /* "FAUL" */
+
+/* Pass words; a failed check writes the pass word with its low 16 bits
+   replaced by the number of the check (or the round) that failed. */
+#define CART_MASTER_PASS    0x4D504153  /* "MPAS" */
+#define CART_SLAVE_PASS     0x53504153  /* "SPAS" */
+#define CART_M68K_PASS      0x36384F4B  /* "68OK" */
+#define CART_FAIL_MASK      0xFFFF0000
+
+/* boot: the 68000's go word (port 4); the 68000's word lands in ports 6-7,
+   the master's and slave's pass words also in ports 0-1 and 2-3. */
+#define CART_BOOT_GO        0x474F      /* "GO" */
+#define CART_MARS_ID        0x4D415253  /* "MARS" at A130EC */
+
+/* comm: rounds of 68000 -> port 4 -> master -> port 5 -> slave -> port 6
+   -> 68000; the 68000's word lands in ports 0-1 after the last round. */
+#define CART_COMM_ROUNDS    24
+
+/* dreq: 64 words through the FIFO, a 65th written after 68S cleared; the
+   word sequence starts at CART_DREQ_FIRST and steps by CART_DREQ_STEP.
+   The master records SH 4006 (DREQ control) at +8 after the 65th. */
+#define CART_DREQ_WORDS     64
+#define CART_DREQ_FIRST     0x4567
+#define CART_DREQ_STEP      0x0123
+#define CART_DREQ_READY     0x4452      /* "DR" in port 4: DMAC armed */
+#define CART_DREQ_SENT      0x5736      /* "W6" in port 6: 65th written */
+
+#endif

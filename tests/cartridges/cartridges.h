@@ -1,0 +1,68 @@
+// The project's own 32X test cartridges as the machine's tests see them:
+// where each built cartridge is, where it reports and what it reports when
+// it passes. The shared layout (header, SH-2 program, result area, pass
+// words) is in cart_layout.h; each cartridge's program says what it checks.
+//
+// Result places: "SDRAM n" is the long at SDRAM offset CART_RESULT_SDRAM + n
+// (big-endian); "port n" is comm port n, a pair n-(n+1) read as one long
+// with port n the high half.
+//   boot: SDRAM 0 master, SDRAM 4 slave; ports 0-1 master, 2-3 slave,
+//         6-7 the 68000; port 4 the go word
+//   comm: SDRAM 0 master, SDRAM 4 slave; ports 0-1 the 68000; ports 4, 5
+//         and 6 end at CART_COMM_ROUNDS
+//   dreq: SDRAM 0 master, SDRAM 4 slave, SDRAM 8 the DREQ control register
+//         as the master read it after the 65th word; SDRAM 0x100 the 64
+//         words that arrived; ports 0-1 the 68000
+// Example: after the boot cartridge ran, the long at SDRAM 0x20000 is
+// CART_MASTER_PASS ("MPAS") and comm ports 6-7 hold CART_M68K_PASS ("68OK").
+#pragma once
+#include <cstdint>
+
+#include "cartridges/cart_layout.h"
+
+struct cart_expect_t {
+    uint32_t where;   // SDRAM offset, or a comm port number when is_port is 1
+    int is_port;
+    uint32_t value;   // a long (two ports for a port pair) or a port's word
+    int is_word;      // 1: a single comm port's word
+};
+
+struct cart_case_t {
+    const char *name;               // file name in the build's cartridge folder
+    cart_expect_t expect[6];
+    int expect_count;
+};
+
+constexpr uint32_t CART_SDRAM_RESULT(uint32_t at) { return CART_RESULT_SDRAM + at; }
+
+constexpr cart_case_t CART_CASES[] = {
+    {"boot.32x",
+     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+      {0, 1, CART_MASTER_PASS, 0},
+      {2, 1, CART_SLAVE_PASS, 0},
+      {6, 1, CART_M68K_PASS, 0},
+      {4, 1, CART_BOOT_GO, 1}},
+     6},
+    {"comm.32x",
+     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+      {0, 1, CART_M68K_PASS, 0},
+      {4, 1, CART_COMM_ROUNDS, 1},
+      {5, 1, CART_COMM_ROUNDS, 1},
+      {6, 1, CART_COMM_ROUNDS, 1}},
+     6},
+    {"dreq.32x",
+     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+      {0, 1, CART_M68K_PASS, 0},
+      {6, 1, CART_DREQ_SENT, 1}},
+     4},
+};
+
+// No SH-2 took an unexpected exception while the long here is zero.
+constexpr uint32_t CART_FAULT_AT = CART_SDRAM_RESULT(CART_RESULT_FAULT);
+
+#ifdef ZELK_CARTRIDGE_DIR
+constexpr const char *CART_DIR = ZELK_CARTRIDGE_DIR;   // the build's cartridges, when built
+#endif
