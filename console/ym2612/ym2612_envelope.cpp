@@ -9,13 +9,11 @@ constexpr int RATE_MAX = 63;
 constexpr int INSTANT_ATTACK = 62;        // attack rates from here jump to 0
 constexpr int FAST_RATES = 48;            // from here the envelope moves every tick
 constexpr int COUNTER_SHIFT_TOP = 11;
-constexpr int SSG_HALF = 0x200;           // SSG-EG turns at half the range
 constexpr int SSG_SPEED = 4;              // SSG-EG decays four times as fast
 constexpr int SUSTAIN_STEP_SHIFT = 5;     // SL counts 3 dB = 32 level steps
-constexpr int TOTAL_LEVEL_SHIFT = 3;      // TL counts 0.75 dB = 8 level steps
 constexpr int ATTACK_SHIFT = 4;
 
-constexpr uint8_t SSG_ON = 8, SSG_ATTACK = 4, SSG_ALTERNATE = 2, SSG_HOLD = 1;
+constexpr uint8_t SSG_ATTACK = 4, SSG_ALTERNATE = 2, SSG_HOLD = 1;
 
 // Which of 8 ticks move, by rate % 4, below rate 48; and the steps at rates
 // 48-51 (52-55 double them, 56-59 double again, 60-63 are 8 throughout).
@@ -64,7 +62,7 @@ void ssg_cycle_end(ym_operator_t *op) {
     if (op->ssg & SSG_HOLD) {
         op->ssg_invert = ((op->ssg & SSG_ATTACK) != 0) ^ ((op->ssg & SSG_ALTERNATE) != 0);
         op->ssg_held = 1;
-        op->level = op->ssg_invert ? SSG_HALF : YM_LEVEL_MAX;
+        op->level = op->ssg_invert ? YM_SSG_HALF : YM_LEVEL_MAX;
         return;
     }
     if (op->ssg & SSG_ALTERNATE) op->ssg_invert ^= 1;
@@ -95,23 +93,23 @@ void ym_env_key_on(ym_operator_t *op) {
     op->key = 1;
     op->phase = 0;
     op->ssg_held = 0;
-    op->ssg_invert = (op->ssg & SSG_ON) && (op->ssg & SSG_ATTACK);
+    op->ssg_invert = (op->ssg & YM_SSG_ON) && (op->ssg & SSG_ATTACK);
     start_attack(op);
 }
 
 void ym_env_key_off(ym_operator_t *op) {
     if (!op->key) return;
     op->key = 0;
-    if ((op->ssg & SSG_ON) && op->ssg_invert)
-        op->level = (SSG_HALF - op->level) & YM_LEVEL_MAX;
+    if ((op->ssg & YM_SSG_ON) && op->ssg_invert)
+        op->level = (YM_SSG_HALF - op->level) & YM_LEVEL_MAX;
     op->ssg_invert = 0;
     op->ssg_held = 0;
     op->env_phase = YM_RELEASE;
 }
 
 void ym_env_tick(ym_operator_t *op, uint16_t counter) {
-    bool ssg = (op->ssg & SSG_ON) && op->env_phase != YM_RELEASE;
-    if (ssg && op->level >= SSG_HALF) {
+    bool ssg = (op->ssg & YM_SSG_ON) && op->env_phase != YM_RELEASE;
+    if (ssg && op->level >= YM_SSG_HALF) {
         if (op->ssg_held) return;
         ssg_cycle_end(op);
         if (op->ssg_held) return;
@@ -122,16 +120,9 @@ void ym_env_tick(ym_operator_t *op, uint16_t counter) {
         if (op->level == 0) op->env_phase = YM_DECAY;
         return;
     }
-    if (ssg && op->level < SSG_HALF) step *= SSG_SPEED;
+    if (ssg && op->level < YM_SSG_HALF) step *= SSG_SPEED;
     int level = op->level + step;
     op->level = (uint16_t)(level > YM_LEVEL_MAX ? YM_LEVEL_MAX : level);
     if (op->env_phase == YM_DECAY && op->level >= sustain_level(op)) op->env_phase = YM_SUSTAIN;
 }
 
-int ym_env_attenuation(const ym_operator_t *op, int am) {
-    int level = op->level;
-    if ((op->ssg & SSG_ON) && op->ssg_invert) level = (SSG_HALF - level) & YM_LEVEL_MAX;
-    level += op->total_level << TOTAL_LEVEL_SHIFT;
-    if (op->am_on) level += am;
-    return level > YM_LEVEL_MAX ? YM_LEVEL_MAX : level;
-}

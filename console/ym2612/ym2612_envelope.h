@@ -17,10 +17,14 @@
 #include <cstdint>
 
 #include "console/ym2612/ym2612.h"
+#include "console/ym2612/ym2612_operator.h"
 
 enum ym_env_phase_t : uint8_t { YM_ATTACK, YM_DECAY, YM_SUSTAIN, YM_RELEASE };
 
 constexpr int YM_ENV_SAMPLES_PER_TICK = 3;
+constexpr int YM_SSG_HALF = 0x200;           // SSG-EG turns at half the range
+constexpr int YM_TOTAL_LEVEL_SHIFT = 3;      // TL counts 0.75 dB = 8 level steps
+constexpr uint8_t YM_SSG_ON = 8;
 
 // Effective rate 0-63 from a 5-bit register rate, the key code and RS.
 int ym_env_rate(int register_rate, int key_code, int key_scale);
@@ -32,5 +36,12 @@ void ym_env_key_off(ym_operator_t *op);
 // One tick of the envelope counter for one operator.
 void ym_env_tick(ym_operator_t *op, uint16_t counter);
 // The operator's attenuation now: envelope (SSG-EG applied), total level
-// and the LFO's amplitude modulation, 0-0x3FF.
-int ym_env_attenuation(const ym_operator_t *op, int am);
+// and the LFO's amplitude modulation, 0-0x3FF. Inline: it runs 24 times a
+// sample.
+inline int ym_env_attenuation(const ym_operator_t *op, int am) {
+    int level = op->level;
+    if ((op->ssg & YM_SSG_ON) && op->ssg_invert) level = (YM_SSG_HALF - level) & YM_LEVEL_MAX;
+    level += op->total_level << YM_TOTAL_LEVEL_SHIFT;
+    if (op->am_on) level += am;
+    return level > YM_LEVEL_MAX ? YM_LEVEL_MAX : level;
+}
