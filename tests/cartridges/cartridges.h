@@ -10,6 +10,8 @@
 //         6-7 the 68000; port 4 the go word
 //   comm: SDRAM 0 master, SDRAM 4 slave; ports 0-1 the 68000; ports 4, 5
 //         and 6 end at CART_COMM_ROUNDS
+//   hello: SDRAM 0 master (after the swap was asked for), SDRAM 4 slave;
+//         ports 0-1 the 68000; the picture (HELLO_* below)
 //   dreq: SDRAM 0 master, SDRAM 4 slave, SDRAM 8 the DREQ control register
 //         as the master read it after the 65th word; SDRAM 0x100 the 64
 //         words that arrived; ports 0-1 the 68000
@@ -58,7 +60,23 @@ constexpr cart_case_t CART_CASES[] = {
       {0, 1, CART_M68K_PASS, 0},
       {6, 1, CART_DREQ_SENT, 1}},
      4},
+    {"hello.32x",
+     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+      {0, 1, CART_M68K_PASS, 0}},
+     3},
 };
+
+// The hello picture, 320 x 224: pixel (x, y) is a bar of palette index
+// (y / HELLO_BAND) & 15 where (x / HELLO_BAR) is even, else index 0. Palette
+// entry n (1-15) is 0x8000 | n << 10 | (31 - 2n) << 5 | 2n (priority set,
+// so bars cover the Mega Drive plane); entry 0 is 0 without priority, so the
+// plane's checker (tile pixel colour 1 where (x & 7) < 4 equals (y & 7) < 4,
+// else the backdrop) shows in the gaps and the 32X's black where the plane
+// is backdrop.
+constexpr int HELLO_BAR = 16;
+constexpr int HELLO_BAND = 8;
+constexpr int HELLO_CHECKER = 4;
 
 // No SH-2 took an unexpected exception while the long here is zero.
 constexpr uint32_t CART_FAULT_AT = CART_SDRAM_RESULT(CART_RESULT_FAULT);

@@ -72,10 +72,9 @@ c_sent:    .long CART_DREQ_SENT
 
     .org 0x800
 slave_entry:
-    mov.l   s_pass, r0
-    mov.l   s_result, r1
-    mov.l   r0, @r1
-1:  bra     1b
+    mov.l   s_pass, r6
+    mov.l   s_result, r7
+    bra     sh2_pass
     nop
     .align 2
 s_pass:   .long CART_SLAVE_PASS

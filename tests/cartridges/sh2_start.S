@@ -29,6 +29,10 @@ sh2_fault:
 1:  .long   CART_RESULT_THROUGH + CART_RESULT_FAULT
 2:  .long   CART_FAULT_WORD
 
+/* Writes the pass word r6 to r7 and stops. */
+sh2_pass:
+    mov     #0, r3
+    mov     r7, r8
 /* r3 0 to pass, else the failed check's number; r6 the pass word; r7 and
    r8 the two places to write (the same one twice where one is enough). */
 sh2_report:

@@ -37,6 +37,17 @@ std::vector<uint8_t> read_cartridge(const char *name)
     return rom;
 }
 
+// Boots the cartridge and runs CART_TEST_FRAMES frames; 0 when it did not boot.
+int run_cartridge(machine_t *m, const std::vector<uint8_t> &rom)
+{
+    machine_init(m, nullptr, nullptr);
+    if (!machine_load_rom(m, rom.data(), (uint32_t)rom.size()) || !machine_boot(m))
+        return 0;
+    for (int i = 0; i < CART_TEST_FRAMES; i++)
+        machine_frame(m, 0);
+    return 1;
+}
+
 uint32_t sdram_long(const machine_t *m, uint32_t at)
 {
     return (uint32_t)m->sdram[at] << 24 | (uint32_t)m->sdram[at + 1] << 16 | (uint32_t)m->sdram[at + 2] << 8 |
@@ -61,11 +72,7 @@ TEST_P(TestCartridge, ReportsItsPassWords)
     if (rom.empty())
         GTEST_SKIP() << "test cartridge " << c.name << " not built (cross tools missing)";
     std::unique_ptr<machine_t> m(new machine_t);
-    machine_init(m.get(), nullptr, nullptr);
-    ASSERT_EQ(1, machine_load_rom(m.get(), rom.data(), (uint32_t)rom.size()));
-    ASSERT_EQ(1, machine_boot(m.get()));
-    for (int i = 0; i < CART_TEST_FRAMES; i++)
-        machine_frame(m.get(), 0);
+    ASSERT_EQ(1, run_cartridge(m.get(), rom));
     EXPECT_EQ(0u, sdram_long(m.get(), CART_FAULT_AT)) << "an SH-2 took an unexpected exception";
     for (int i = 0; i < c.expect_count; i++)
         EXPECT_EQ(c.expect[i].value, observed(m.get(), c.expect[i]))
@@ -77,5 +84,49 @@ INSTANTIATE_TEST_SUITE_P(Cartridges, TestCartridge, ::testing::ValuesIn(CART_CAS
                              std::string n = info.param.name;
                              return n.substr(0, n.find('.'));
                          });
+
+} // namespace
+
+namespace {
+
+uint16_t hello_palette_model(int n)
+{
+    return n == 0 ? 0 : (uint16_t)(0x8000 | n << 10 | (31 - 2 * n) << 5 | 2 * n);
+}
+
+// A 32X colour as RGB565: red 5 bits, green doubled plus the priority bit, blue.
+uint16_t hello_rgb565_model(uint16_t c)
+{
+    const int r = c & 0x1F, g = c >> 5 & 0x1F, bl = c >> 10 & 0x1F, p = c >> 15;
+    return (uint16_t)(r << 11 | (g * 2 + p) << 5 | bl);
+}
+
+TEST(TestCartridgeHello, BothHalvesOfThePictureShowOverTheMegaDrivePlane)
+{
+    const std::vector<uint8_t> rom = read_cartridge("hello.32x");
+    if (rom.empty())
+        GTEST_SKIP() << "test cartridge hello.32x not built (cross tools missing)";
+    std::unique_ptr<machine_t> m(new machine_t);
+    ASSERT_EQ(1, run_cartridge(m.get(), rom));
+    const int top = (VDP_SCREEN_ROWS - 224) / 2;
+    int bars = 0, gaps = 0;
+    for (int y = 3; y < 224; y += 13)
+        for (int x = 5; x < 320; x += 7) {
+            const uint16_t got = m->screen[(top + y) * VDP_SCREEN_WIDTH + x];
+            const int index = (x / HELLO_BAR) % 2 == 0 ? (y / HELLO_BAND) & 15 : 0;
+            const bool plane = ((x & 7) < HELLO_CHECKER) == ((y & 7) < HELLO_CHECKER);
+            if (index != 0) {
+                EXPECT_EQ(hello_rgb565_model(hello_palette_model(index)), got) << x << "," << y;
+                bars++;
+            } else if (!plane) {
+                EXPECT_EQ(0, got) << x << "," << y;   // the 32X's black over the backdrop
+                gaps++;
+            } else {
+                EXPECT_NE(0, got) << x << "," << y;   // the plane's colour 1
+            }
+        }
+    EXPECT_GT(bars, 100);
+    EXPECT_GT(gaps, 50);
+}
 
 } // namespace
