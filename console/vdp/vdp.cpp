@@ -30,7 +30,7 @@ static uint32_t widen(uint32_t c, int intensity, int bits)
     return bits == 5 ? (level << 1 | level >> 3) : (level << 2 | level >> 2);
 }
 
-uint16_t vdp_cram_rgb565(uint16_t c, int intensity)
+uint16_t vdp_colour_rgb565(uint16_t c, int intensity)
 {
     uint32_t r = c >> 1 & 7, g = c >> 5 & 7, b = c >> 9 & 7;
     return (uint16_t)(widen(r, intensity, 5) << 11 | widen(g, intensity, 6) << 5 | widen(b, intensity, 5));
@@ -41,7 +41,7 @@ void vdp_cram_write(vdp_t *v, int index, uint16_t word)
     index &= VDP_CRAM_WORDS - 1;
     v->cram[index] = word & CRAM_MASK;
     for (int i = 0; i < 3; i++)
-        v->rgb[i][index] = vdp_cram_rgb565(v->cram[index], i);
+        v->rgb[i][index] = vdp_colour_rgb565(v->cram[index], i);
 }
 
 void vdp_rebuild(vdp_t *v)

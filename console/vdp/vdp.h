@@ -172,7 +172,7 @@ void vdp_vram_write_byte(vdp_t *v, uint32_t address, uint8_t value);
 void vdp_cram_write(vdp_t *v, int index, uint16_t word);
 // RGB565 of a CRAM word (----BBB-GGG-RRR-) at normal, shadow or highlight
 // intensity (0, 1, 2).
-uint16_t vdp_cram_rgb565(uint16_t cram_word, int intensity);
+uint16_t vdp_colour_rgb565(uint16_t cram_word, int intensity);
 // Recomputes the converted palette and the sprite cache from CRAM and VRAM
 // (after they were replaced wholesale).
 void vdp_rebuild(vdp_t *v);

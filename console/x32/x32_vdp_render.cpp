@@ -11,7 +11,7 @@ static uint16_t line_word(const x32_vdp_t *v, int fb, uint32_t word)
     return word < X32_FB_WORDS ? x32_vdp_fb_word(v, fb, word) : 0;
 }
 
-uint16_t x32_rgb565(uint16_t colour)
+uint16_t x32_vdp_rgb565(uint16_t colour)
 {
     uint32_t r = colour & 0x1F, g = colour >> 5 & 0x1F, b = colour >> 10 & 0x1F;
     uint32_t priority = colour >> 15;
@@ -91,7 +91,7 @@ void x32_vdp_compose(const x32_vdp_t *v, int first, int count, int row_offset,
         const uint8_t *bd = backdrop ? backdrop + row * X32_LINE_PIXELS : nullptr;
         for (int x = 0; x < X32_LINE_PIXELS; x++)
             if ((colour[x] & X32_COLOUR_PRIORITY) || (bd && bd[x]))
-                out[x] = x32_rgb565(colour[x]);
+                out[x] = x32_vdp_rgb565(colour[x]);
     }
 }
 

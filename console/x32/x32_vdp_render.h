@@ -51,7 +51,7 @@ int x32_vdp_line(const x32_vdp_t *v, int line, uint16_t *colour, uint8_t *index)
 // Blank mode leaves the rows; rows outside 0-239 are skipped.
 void x32_vdp_compose(const x32_vdp_t *v, int first, int count, int row_offset,
                      uint16_t *screen, const uint8_t *backdrop);
-uint16_t x32_rgb565(uint16_t colour);
+uint16_t x32_vdp_rgb565(uint16_t colour);
 // Frame start: nothing handed over yet.
 void x32_catch_up_start(x32_catch_up_t *c);
 // Lines drawn so far in the frame (`current` is the last line drawn): writes

@@ -174,7 +174,7 @@ TEST(VdpPicture, MidFrameCramChangeShowsOnLaterLines)
     kit_run_to_row(k, 100);
     kit_cram(k, 5, 0x0E00);
     kit_run_to_row(k, 200);
-    EXPECT_EQ(k->screen[(8 + 99) * 320], vdp_cram_rgb565(0x000E, 0));
+    EXPECT_EQ(k->screen[(8 + 99) * 320], vdp_colour_rgb565(0x000E, 0));
     EXPECT_EQ(k->screen[(8 + 99) * 320], 0xF800);
     EXPECT_EQ(k->screen[(8 + 101) * 320], 0x001F);
 }
