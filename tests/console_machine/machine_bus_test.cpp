@@ -1,0 +1,155 @@
+// The buses through running cartridges: the comm ports with the catch-up and
+// the hook, the DREQ FIFO into the master's DMA, the SH-2 access hook, the
+// patch window, and the 68000's map (cartridge visibility, banks, pad 1).
+#include "console_machine/machine_fixture.h"
+#include "console/machine/machine_bus_68k.h"
+
+using namespace machine_cart;
+using namespace machine_fixture;
+
+namespace {
+
+TEST(MachineComm, HooksFireWithWriterPcAndTheOthersCaughtUp)
+{
+    // 68000: a word to port 4, then a longword to ports 0-1, then the go
+    // signal. Master: a word to port 5 and a longword to ports 2-3.
+    booted b(build({{0xA15128, 0x1234, 0}, {0xA15120, 0xCAFEF00D, 1}, {M68K_GO_PORT, 0x0007, 0}},
+                   {{0x2000402B, 0x5678}, {0x20004024, 0x0BADBEEF}}));
+    machine_frame(b.m.get(), 0);
+    struct expect_t { uint32_t cpu, offset, value; };
+    const expect_t want[] = {
+        {0, 0x28, 0x1234}, {0, 0x20, 0xCAFE}, {0, 0x22, 0xF00D}, {0, 0x2C, 0x0007},
+        {1, 0x2A, 0x5678}, {1, 0x24, 0x0BAD}, {1, 0x26, 0xBEEF},
+    };
+    ASSERT_EQ(std::size(want), comm_calls.size());
+    for (size_t i = 0; i < std::size(want); i++) {
+        EXPECT_EQ(want[i].cpu, comm_calls[i].cpu) << i;
+        EXPECT_EQ(want[i].offset, comm_calls[i].offset) << i;
+        EXPECT_EQ(want[i].value, comm_calls[i].value) << i;
+        EXPECT_EQ(2u, comm_calls[i].size) << i;
+        // Every other processor was brought up to the writer's time (an SH-2
+        // may overshoot by its current instruction, never lag a slice).
+        EXPECT_LT(comm_calls[i].lag, 7 * 3) << i;
+    }
+    // The 68000's PC lies inside the writing instruction (8 or 10 bytes).
+    EXPECT_GE(comm_calls[0].pc, 0x8803F0u);
+    EXPECT_LE(comm_calls[0].pc, 0x8803F8u);
+    EXPECT_EQ(SH2_BASE + SH2_WORD_STORE_PC, comm_calls[4].pc);
+    EXPECT_EQ(SH2_BASE + SH2_LONG_STORE_PC, comm_calls[5].pc);
+    EXPECT_EQ(0x0BAD, b.m->x32.sys.comm[2]);
+    EXPECT_EQ(0xBEEF, b.m->x32.sys.comm[3]);
+}
+
+TEST(MachineDreq, TheFifoFeedsTheMastersDmaWordByWordWithTheHookInOrder)
+{
+    const uint16_t words[9] = {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 0x9999};
+    std::vector<m68k_store_t> m68k = {{0xA15110, 8, 0}, {0xA15106, 0x0004, 0}};
+    for (uint16_t w : words)
+        m68k.push_back({0xA15112, w, 0});   // the ninth is one past the length: dropped
+    m68k.push_back({M68K_GO_PORT, 1, 0});
+    const uint32_t dest = 0x06010000;
+    booted b(build(m68k, {{0xFFFFFFB0, 1}, {0xFFFFFF80, 0x20004012}, {0xFFFFFF84, dest},
+                          {0xFFFFFF88, 8}, {0xFFFFFF8C, 0x4401}}));
+    machine_frame(b.m.get(), 0);
+    ASSERT_EQ(8u, dreq_calls.size());
+    for (uint32_t i = 0; i < 8; i++) {
+        EXPECT_EQ(0u, dreq_calls[i].sh2) << i;
+        EXPECT_EQ(dest + 2 * i, dreq_calls[i].address) << i;
+        EXPECT_EQ(words[i], dreq_calls[i].word) << i;
+        EXPECT_TRUE(dreq_calls[i].in_memory) << i;
+        EXPECT_EQ(words[i], sdram_word(b.m.get(), 0x10000 + 2 * i)) << i;
+    }
+    EXPECT_EQ(0, sdram_word(b.m.get(), 0x10010));
+}
+
+struct access_t { uint32_t sh2, pc, address, value, size, dir; };
+std::vector<access_t> accesses;
+void on_access(uint32_t sh2, uint32_t pc, uint32_t address, uint32_t value, uint32_t size, uint32_t dir)
+{
+    if (dir == 1 || (address & 0x1FFFFFFF) == SH2_BASE + SH2_IDLE)
+        accesses.push_back({sh2, pc, address, value, size, dir});
+}
+
+TEST(MachineHooks, TheSh2AccessHookFiresFromBothProcessors)
+{
+    accesses.clear();
+    booted b(build({{M68K_GO_PORT, 1, 0}}, {{0x2000402B, 0x55AA}}));
+    access_hook_var = on_access;
+    machine_frame(b.m.get(), 0);
+    access_hook_var = nullptr;
+    int master_write = 0, slave_idle_fetches = 0;
+    for (const access_t &a : accesses) {
+        if (a.dir == 1 && a.address == 0x2000402A) {
+            master_write++;
+            EXPECT_EQ(0u, a.sh2);
+            EXPECT_EQ(SH2_BASE + SH2_WORD_STORE_PC, a.pc);
+            EXPECT_EQ(0x55AAu, a.value);
+            EXPECT_EQ(2u, a.size);
+        }
+        if (a.sh2 == 1 && a.dir == 0 && a.pc == a.address)
+            slave_idle_fetches++;
+    }
+    EXPECT_EQ(1, master_write);
+    EXPECT_GT(slave_idle_fetches, 1000);
+}
+
+uint32_t skip_one_store(m68k_context_t *, uint32_t address) { return address + 8; }
+
+TEST(MachineHooks, ThePatchWindowDispatchesFromThe68000sLoop)
+{
+    // The patch at the first store (MOVE.W #,abs.L: 8 bytes) skips it.
+    booted b(build({{0xA15128, 0x1234, 0}, {0xA1512A, 0x5678, 0}}, {}));
+    patch_low = 0x8803F0;
+    patch_span = 1;
+    patch_hook_var = skip_one_store;
+    machine_frame(b.m.get(), 0);
+    patch_hook_var = nullptr;
+    EXPECT_EQ(0, b.m->x32.sys.comm[4]);
+    EXPECT_EQ(0x5678, b.m->x32.sys.comm[5]);
+}
+
+TEST(Machine68kMap, CartridgeVisibilityBanksAndTheVectorArea)
+{
+    std::vector<uint8_t> rom = build({}, {}, 0x300000);
+    for (uint32_t bank = 0; bank < 3; bank++)
+        put16(rom, bank * 0x100000 + 0x2468, (uint16_t)(0xA000 + bank));
+    booted b(rom);
+    machine_t *m = b.m.get();
+    struct row { uint16_t rv, bank; uint32_t address; uint32_t want; };
+    const row rows[] = {
+        {0, 0, 0x002468, 0},           // RV = 0: the cartridge is not at 0
+        {0, 0, 0x882468, 0xA000},      // but at 880000
+        {0, 0, 0x000000, 0x00FF},      // the vector area: the cartridge's first bytes
+        {0, 1, 0x902468, 0xA001},      // the 1 MB bank
+        {0, 2, 0x902468, 0xA002},
+        {1, 2, 0x002468, 0xA000},      // RV = 1: the cartridge at 0 again
+        {1, 2, 0x102468, 0xA001},
+    };
+    for (const row &r : rows) {
+        machine_68k_write16(m, 0xA15106, r.rv);
+        machine_68k_write16(m, 0xA15104, r.bank);
+        EXPECT_EQ(r.want, machine_68k_read16(m, r.address)) << std::hex << r.address << " rv " << r.rv;
+    }
+    EXPECT_EQ((uint32_t)'M' << 8 | 'A', machine_68k_read16(m, 0xA130EC));
+    EXPECT_EQ((uint32_t)'R' << 8 | 'S', machine_68k_read16(m, 0xA130EE));
+}
+
+TEST(Machine68kMap, PadOneReadsTheCallersButtonsInBothHalves)
+{
+    booted b(build({}, {}));
+    machine_t *m = b.m.get();
+    const uint32_t cases[] = {0x00, 0x01 | 0x10 | 0x40, 0x0C | 0x20 | 0x80, 0xFF};
+    machine_68k_write8(m, 0xA10009, 0x40);   // TH an output
+    for (uint32_t pressed : cases) {
+        m->buttons = pressed;
+        machine_68k_write8(m, 0xA10003, 0x40);
+        // TH high: 1 C B R L D U, active low.
+        EXPECT_EQ(0x40u | (~pressed & 0x3F), machine_68k_read8(m, 0xA10003)) << pressed;
+        machine_68k_write8(m, 0xA10003, 0x00);
+        // TH low: S A 0 0 D U, active low.
+        const uint32_t low = (~pressed & 0x03) | ((pressed & 0x40) ? 0 : 0x10) | ((pressed & 0x80) ? 0 : 0x20);
+        EXPECT_EQ(low, machine_68k_read8(m, 0xA10003)) << pressed;
+    }
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// Frames: an SH-2's drawing composed after the swap, two identical runs, and
+// a saved state resuming to the same frames.
+#include "console_machine/machine_fixture.h"
+#include "console/machine/machine_state.h"
+#include "console/x32/x32_state.h"
+
+using namespace machine_cart;
+using namespace machine_fixture;
+
+namespace {
+
+TEST(MachineDraw, AnSh2DrawsIntoTheFrameBufferAndTheComposeShowsItAfterTheSwap)
+{
+    booted b(drawing_cart());
+    machine_t *m = b.m.get();
+    machine_frame(m, 0);
+    const uint16_t *row8 = m->screen + 8 * VDP_SCREEN_WIDTH;
+    EXPECT_NE(rgb565_model(COLOUR_1), row8[0]);   // still buffer 0 this frame
+    const int calls_first_frame = layer_calls;
+    EXPECT_GE(calls_first_frame, 1);
+    machine_frame(m, 0);
+    const uint16_t want[] = {COLOUR_1, COLOUR_2, COLOUR_2, COLOUR_1, 0, 0, COLOUR_1, COLOUR_2};
+    for (int row = 8; row <= 9; row++)
+        for (int x = 0; x < 8; x++)
+            if (want[x]) {
+                EXPECT_EQ(rgb565_model(want[x]), m->screen[row * VDP_SCREEN_WIDTH + x]) << row << "," << x;
+            }
+    EXPECT_GT(layer_calls, calls_first_frame);
+    // No mid-frame change in the second frame: one hand-over of all 224
+    // lines at the end of the displayed area, 8 rows down, shown.
+    EXPECT_EQ(calls_first_frame + 1, layer_calls);
+    const int32_t want_layer[4] = {0, 224, 8, 1};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(want_layer[i], last_layer[i]) << i;
+}
+
+TEST(MachineDeterminism, TwoRunsGiveTheSameFramesAndMemory)
+{
+    std::vector<uint8_t> rom = drawing_cart();
+    booted a(rom);
+    std::unique_ptr<machine_t> first = std::move(a.m);
+    booted b(rom);
+    for (int frame = 0; frame < 3; frame++) {
+        current = first.get();
+        machine_frame(first.get(), 0x10);
+        current = b.m.get();
+        machine_frame(b.m.get(), 0x10);
+        EXPECT_EQ(0, std::memcmp(first->screen, b.m->screen, sizeof first->own_screen)) << frame;
+        EXPECT_EQ(0, std::memcmp(first->sdram, b.m->sdram, MACHINE_SDRAM_BYTES)) << frame;
+        EXPECT_EQ(0, std::memcmp(first->x32.vdp.fb, b.m->x32.vdp.fb, sizeof first->x32.vdp.fb)) << frame;
+        ASSERT_EQ(first->audio_count, b.m->audio_count);
+        EXPECT_EQ(0, std::memcmp(first->audio, b.m->audio, sizeof(int16_t) * 2 * first->audio_count));
+        EXPECT_EQ(first->sh2[0].total_cycles, b.m->sh2[0].total_cycles);
+        EXPECT_EQ(first->m68k.clock, b.m->m68k.clock);
+    }
+}
+
+struct chunk_t { int id; std::vector<uint8_t> bytes; };
+
+int collect_chunk(void *user, int id, const uint8_t *data, uint32_t size)
+{
+    ((std::vector<chunk_t> *)user)->push_back({id, std::vector<uint8_t>(data, data + size)});
+    return 1;
+}
+
+TEST(MachineState, AStateSavedBetweenFramesResumesToTheSameFrames)
+{
+    // A cartridge whose master keeps working after the state: it draws, then
+    // the test's frames after the save must match those of the original.
+    std::vector<uint8_t> rom = drawing_cart();
+    booted a(rom);
+    machine_t *m = a.m.get();
+    machine_frame(m, 0);
+    std::vector<chunk_t> chunks;
+    std::vector<uint8_t> scratch(MACHINE_STATE_CHUNK_LIMIT);
+    ASSERT_EQ(1, machine_state_save(m, collect_chunk, &chunks, scratch.data()));
+    EXPECT_EQ(28u, chunks.size());
+    EXPECT_EQ(1, chunks.front().id);
+    EXPECT_EQ(X32_STATE_EVENTS_CHUNK, chunks.back().id);
+
+    booted b(rom);   // booted differently: every chunk must replace it
+    machine_t *r = b.m.get();
+    machine_frame(r, 0x80);
+    for (const chunk_t &c : chunks)
+        EXPECT_EQ(1, machine_state_load_chunk(r, c.id, c.bytes.data(), (uint32_t)c.bytes.size())) << c.id;
+    machine_state_loaded(r);
+    for (int frame = 0; frame < 2; frame++) {
+        current = m;
+        machine_frame(m, 0);
+        current = r;
+        machine_frame(r, 0);
+        EXPECT_EQ(0, std::memcmp(m->screen, r->screen, sizeof m->own_screen)) << frame;
+        EXPECT_EQ(0, std::memcmp(m->sdram, r->sdram, MACHINE_SDRAM_BYTES)) << frame;
+        EXPECT_EQ(m->sh2[0].pc, r->sh2[0].pc) << frame;
+        EXPECT_EQ(m->sh2[0].total_cycles, r->sh2[0].total_cycles) << frame;
+        EXPECT_EQ(m->sh2[1].total_cycles, r->sh2[1].total_cycles) << frame;
+        EXPECT_EQ(m->m68k.clock, r->m68k.clock) << frame;
+    }
+    EXPECT_EQ(0, machine_state_load_chunk(r, 200, scratch.data(), 4));
+    EXPECT_EQ(0, machine_state_load_chunk(r, MACHINE_STATE_EMU_CHUNK, scratch.data(), 31));
+}
+
+} // namespace
