@@ -12,6 +12,8 @@
 //         and 6 end at CART_COMM_ROUNDS
 //   hello: SDRAM 0 master (after the swap was asked for), SDRAM 4 slave;
 //         ports 0-1 the 68000; the picture (HELLO_* below)
+//   irq: SDRAM 0 master, SDRAM 4 slave; ports 0-1 the 68000; ports 6 and
+//         7 the CMD counts; the blocks at SDRAM 0x40 / 0x60 the counts
 //   dreq: SDRAM 0 master, SDRAM 4 slave, SDRAM 8 the DREQ control register
 //         as the master read it after the 65th word; SDRAM 0x100 the 64
 //         words that arrived; ports 0-1 the 68000
@@ -65,6 +67,14 @@ constexpr cart_case_t CART_CASES[] = {
       {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
       {0, 1, CART_M68K_PASS, 0}},
      3},
+    {"irq.32x",
+     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+      {0, 1, CART_M68K_PASS, 0},
+      {6, 1, CART_IRQ_ROUNDS, 1},
+      {7, 1, CART_IRQ_ROUNDS, 1},
+      {CART_SDRAM_RESULT(CART_IRQ_SLAVE_BLOCK), 0, CART_IRQ_ROUNDS, 0}},
+     6},
 };
 
 // The hello picture, 320 x 224: pixel (x, y) is a bar of palette index
