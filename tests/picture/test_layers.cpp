@@ -292,9 +292,7 @@ TEST_F(Layers, FirstRowOfA240LinePicture)
     // captured with its 32X layer like every other, and rows the hook did
     // not reach take the machine's picture.
     kit_vdp_register(1, 0x4C);
-    for (int line = 224; line < 240; line++)   // the kit lays out 224 lines
-        pkit_fb_word(0, 2 * (uint32_t)line, (uint16_t)(PKIT_LINE_BASE + PKIT_LINE_WORDS * line));
-    for (int line = 0; line < 240; line++)
+    for (int line = 0; line < 224; line++)   // the game's layout holds 224 lines
         for (int x = 0; x < 320; x++)
             pkit_fb_pixel(0, line, x, (uint8_t)((x / 7 + line) % 11 + 1));
     pkit_run_frame();
