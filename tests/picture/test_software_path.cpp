@@ -152,3 +152,45 @@ TEST_F(SoftwarePathGl, ThreeDAtTheConsolesResolutionWithoutMsaa)
     EXPECT_EQ(msaa_w, msaa_before_w);
     EXPECT_EQ(hle_colour_w, 436);
 }
+
+// md_blended read back through the sky framebuffer (RGBA floats, 1088 x lines).
+static std::vector<float> blended_sky(int lines)
+{
+    std::vector<float> texels(static_cast<size_t>(PLANE_B_WIDE) * lines * 4);
+    zelk_glBindFramebuffer(GL_FRAMEBUFFER, sky_framebuffer);
+    glReadPixels(0, 0, PLANE_B_WIDE, lines, GL_RGBA, GL_FLOAT, texels.data());
+    zelk_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return texels;
+}
+
+// A wide sky equal to the last one uploaded is neither uploaded nor blended
+// again; over a sequence that scrolls the sky, keeps it, brings back an
+// earlier one and turns the blend off and on, the blended sky always equals
+// that of an upload that forgot what it sent.
+TEST_F(SoftwarePathGl, UnchangedSkyKeepsItsBlendExactly)
+{
+    hle_picture_t no_lines{};
+    no_lines.first_line = 1;   // after its last line: the sky is ready without comparing
+    no_lines.last_line = 0;
+    blend_dither = 1;
+    const struct {
+        int hscroll, blend;
+    } steps[] = {{0, 1}, {0, 1}, {77, 1}, {77, 1}, {0, 1}, {0, 0}, {0, 1}, {131, 1}};
+    std::vector<float> previous;
+    int changes = 0;
+    for (const auto &s : steps) {
+        pkit_plane_b(0x11, static_cast<uint16_t>(s.hscroll), 45);
+        blend_dither = s.blend;
+        layers_draw_plane_b();
+        upload_frame(&no_lines);
+        int lines = core_visible_lines;
+        std::vector<float> kept = blended_sky(lines);
+        upload_forget_sky();
+        upload_frame(&no_lines);
+        ASSERT_TRUE(sky_ready);
+        EXPECT_EQ(kept, blended_sky(lines)) << "hscroll " << s.hscroll << " blend " << s.blend;
+        changes += !previous.empty() && kept != previous;
+        previous = kept;
+    }
+    EXPECT_GE(changes, 3);
+}
