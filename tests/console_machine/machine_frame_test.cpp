@@ -101,3 +101,48 @@ TEST(MachineState, AStateSavedBetweenFramesResumesToTheSameFrames)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MachineInterrupts, TheVInterruptReachesTheMasterOncePerFrameAndItsClearEndsIt)
+{
+    // Master: V enabled in its mask, SR mask 0, then an endless loop; the
+    // handler (vector 70, level 12 auto-vectored) counts in SDRAM 0x100 and
+    // clears V through 20004016. The slave loops with V masked.
+    const uint16_t program[] = {
+        0xD10B,   // 00 mov.l @(0x30),r1    r1 = 0x20004000
+        0xE008,   // 02 mov #8,r0
+        0x2101,   // 04 mov.w r0,@r1        V enabled
+        0xE000,   // 06 mov #0,r0
+        0x400E,   // 08 ldc r0,sr           interrupts open
+        0xAFFE,   // 0A bra 0A
+        0x0009,   // 0C  nop
+    };
+    const uint16_t handler[] = {
+        0xD203,   // 40 mov.l @(0x50),r2    r2 = 0x26000100
+        0x6322,   // 42 mov.l @r2,r3
+        0x7301,   // 44 add #1,r3
+        0x2232,   // 46 mov.l r3,@r2
+        0xD102,   // 48 mov.l @(0x54),r1    r1 = 0x20004000
+        0x811B,   // 4A mov.w r0,@(0x16,r1) V clear
+        0x002B,   // 4C rte
+        0x0009,   // 4E  nop
+    };
+    std::vector<uint8_t> rom = build({}, {});
+    for (size_t i = 0; i < std::size(program); i++) put16(rom, SH2_SOURCE + 2 * (uint32_t)i, program[i]);
+    for (size_t i = 0; i < std::size(handler); i++) put16(rom, SH2_SOURCE + 0x40 + 2 * (uint32_t)i, handler[i]);
+    put32(rom, SH2_SOURCE + 0x30, 0x20004000);
+    put32(rom, SH2_SOURCE + 0x50, 0x26000100);
+    put32(rom, SH2_SOURCE + 0x54, 0x20004000);
+    const uint32_t vector_70 = MASTER_VBR - SH2_BASE + 70 * 4;
+    put32(rom, SH2_SOURCE + vector_70, SH2_BASE + 0x40);
+    put32(rom, 0x3E4, SH2_BASE + 0x0A);
+    booted b(rom);
+    for (int frame = 1; frame <= 3; frame++) {
+        machine_frame(b.m.get(), 0);
+        EXPECT_EQ((uint32_t)frame, (uint32_t)sdram_word(b.m.get(), 0x100) << 16 | sdram_word(b.m.get(), 0x102));
+    }
+    EXPECT_EQ(0, x32_irq_level(&b.m->x32, 1));
+}
+
+} // namespace
