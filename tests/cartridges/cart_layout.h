@@ -86,4 +86,15 @@
 #define CART_IRQ_MASTER_READY 0x524D    /* "RM" */
 #define CART_IRQ_SLAVE_READY  0x5253    /* "RS" */
 
+/* cache: the master caches the long at the data area (SDRAM + 0x100), the
+   slave rewrites it through the cache-through area, the master reads the
+   stale long from its cache, then purges the line and reads the new one.
+   Recorded at +0x20.. in order: first cached read, cached read after the
+   slave's write, cache-through read, cached read after the purge. */
+#define CART_CACHE_OLD      0x1234ABCD
+#define CART_CACHE_NEW      0x5678EF01
+#define CART_CACHE_RECORD   0x20
+#define CART_CACHE_WRITE    0x4357      /* "CW" in port 4: slave, write */
+#define CART_CACHE_DONE     0x444E      /* "DN" in port 5: written */
+
 #endif
