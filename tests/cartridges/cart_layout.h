@@ -97,4 +97,12 @@
 #define CART_CACHE_WRITE    0x4357      /* "CW" in port 4: slave, write */
 #define CART_CACHE_DONE     0x444E      /* "DN" in port 5: written */
 
+/* pwm: the master checks the mono FIFO's flags (EMPTY before any push,
+   check 1; FULL after three, check 2), then runs the PWM timer interrupt
+   (level 6, vector 67) every PWM cycle; its handler clears it, pushes a
+   mono sample and counts in the long at results + 0x40 (GBR). It passes
+   after CART_PWM_IRQS interrupts. */
+#define CART_PWM_BLOCK      0x40
+#define CART_PWM_IRQS       64
+
 #endif

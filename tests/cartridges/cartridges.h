@@ -16,6 +16,8 @@
 //         7 the CMD counts; the blocks at SDRAM 0x40 / 0x60 the counts
 //   cache: SDRAM 0 master, SDRAM 4 slave; the master's four reads from
 //         SDRAM 0x20 (CART_CACHE_RECORD); ports 0-1 the 68000
+//   pwm: SDRAM 0 master, SDRAM 4 slave; the interrupt count at SDRAM 0x40;
+//         ports 0-1 the 68000
 //   dreq: SDRAM 0 master, SDRAM 4 slave, SDRAM 8 the DREQ control register
 //         as the master read it after the 65th word; SDRAM 0x100 the 64
 //         words that arrived; ports 0-1 the 68000
@@ -84,6 +86,11 @@ constexpr cart_case_t CART_CASES[] = {
       {CART_SDRAM_RESULT(CART_CACHE_RECORD + 4), 0, CART_CACHE_OLD, 0},
       {CART_SDRAM_RESULT(CART_CACHE_RECORD + 12), 0, CART_CACHE_NEW, 0}},
      5},
+    {"pwm.32x",
+     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+      {0, 1, CART_M68K_PASS, 0}},
+     3},
 };
 
 // The hello picture, 320 x 224: pixel (x, y) is a bar of palette index

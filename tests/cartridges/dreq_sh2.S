@@ -72,13 +72,8 @@ c_sent:    .long CART_DREQ_SENT
 
     .org 0x800
 slave_entry:
-    mov.l   s_pass, r6
-    mov.l   s_result, r7
-    bra     sh2_pass
+    bra     sh2_slave_pass
     nop
-    .align 2
-s_pass:   .long CART_SLAVE_PASS
-s_result: .long CART_RESULT_THROUGH + CART_RESULT_SLAVE
 
     .org CART_SH2_SHARED
 /* r3 the check number, r7 the result area. */

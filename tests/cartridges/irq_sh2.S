@@ -105,7 +105,7 @@ cmd_handler:
     mov.l   r0, @(0, gbr)
     mov     r0, r1
     mov.l   @(8, gbr), r0
-    bra     irq_return
+    bra     sh2_irq_return
     mov.w   r1, @r0
 
 /* V: count, clear (the level falls before RTE either way). */
@@ -116,12 +116,8 @@ v_handler:
     mov.l   r0, @(4, gbr)
     mov.l   r1, @-r15
     mov.l   i_clear_v, r1
+    bra     sh2_irq_return
     mov.w   r0, @r1
-irq_return:
-    mov.l   @r15+, r1
-    mov.l   @r15+, r0
-    rte
-    nop
     .align 2
 i_cmd_handler: .long cmd_handler
 i_v_handler:   .long v_handler

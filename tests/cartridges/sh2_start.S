@@ -29,6 +29,17 @@ sh2_fault:
 1:  .long   CART_RESULT_THROUGH + CART_RESULT_FAULT
 2:  .long   CART_FAULT_WORD
 
+/* The end of an interrupt handler that pushed r0 then r1. */
+sh2_irq_return:
+    mov.l   @r15+, r1
+    mov.l   @r15+, r0
+    rte
+    nop
+
+/* The slave's report that it runs, for cartridges that test the master. */
+sh2_slave_pass:
+    mov.l   5f, r6
+    mov.l   6f, r7
 /* Writes the pass word r6 to r7 and stops. */
 sh2_pass:
     mov     #0, r3
@@ -47,3 +58,5 @@ sh2_report:
     nop
     .align 2
 4:  .long   CART_FAIL_MASK
+5:  .long   CART_SLAVE_PASS
+6:  .long   CART_RESULT_THROUGH + CART_RESULT_SLAVE
