@@ -40,8 +40,14 @@ static void line_sound(machine_t *m, int64_t from, int64_t to)
     mixer_run_ym(&m->mixer, &m->ym, m68k);
     mixer_run_psg(&m->mixer, &m->psg, z80);
     m->pwm_count += x32_pwm_tick(&m->x32, sh2, &m->pwm_out[2 * m->pwm_count], X32_PWM_OUT_LIMIT - m->pwm_count);
-    // DREQ1 (PWM to the DMAC) is not wired: its requests are dropped.
-    x32_pwm_take_dreq1(&m->x32.pwm);
+    // Each timer expiry with RTP is one DREQ1 request: a pulse on both
+    // SH-2s' channel 1 (a channel in edge mode moves one unit per pulse).
+    const int requests = x32_pwm_take_dreq1(&m->x32.pwm);
+    for (int i = 0; i < requests; i++)
+        for (int id = 0; id < 2; id++) {
+            sh2_onchip_dreq(&m->sh2[id].onchip, 1, 1);
+            sh2_onchip_dreq(&m->sh2[id].onchip, 1, 0);
+        }
     machine_update_irqs(m);
 }
 

@@ -153,3 +153,23 @@ TEST(Machine68kMap, PadOneReadsTheCallersButtonsInBothHalves)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MachineDreq, PwmTimerRequestsDriveTheMastersChannelOneInEdgeMode)
+{
+    // Channel 1: SDRAM 0x3000 on, word units, to the mono FIFO, edge mode,
+    // 16 units; PWM: 1000 SH-2 clocks a cycle, the timer every cycle with
+    // RTP, both outputs on. A frame has about 384 expiries.
+    booted b(build({{M68K_GO_PORT, 1, 0}},
+                   {{0xFFFFFFB0, 1}, {0xFFFFFF90, 0x26003000}, {0xFFFFFF94, 0x20004038},
+                    {0xFFFFFF98, 16}, {0xFFFFFF9C, 0x1441},
+                    {0x20004033, 1001}, {0x20004031, 0x0185}}));
+    machine_frame(b.m.get(), 0);
+    const sh2_dma_channel_t *ch = &b.m->sh2[0].onchip.dmac.ch[1];
+    EXPECT_EQ(0u, ch->tcr & SH2_TCR_MASK);
+    EXPECT_TRUE(ch->chcr & SH2_CHCR_TE);
+    EXPECT_EQ(0x26003000u + 32, ch->sar);
+}
+
+} // namespace
