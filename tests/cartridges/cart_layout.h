@@ -105,4 +105,20 @@
 #define CART_PWM_BLOCK      0x40
 #define CART_PWM_IRQS       64
 
+/* vdp: the master shows two pictures, each announced in port 5 (phase 1,
+   then 2) and held for CART_VDP_HOLD frames: first run length in frame
+   buffer 1 (every line: 100 pixels of index 1, 100 of 2, 120 of 3), then
+   direct colour in buffer 0 written by auto fill (lines 0-111
+   CART_VDP_TOP, 112-223 CART_VDP_BOTTOM). */
+#define CART_VDP_PORT       5
+#define CART_VDP_HOLD       3
+#define CART_VDP_COLOUR_1   0x9699      /* priority, B 5, G 20, R 25 */
+#define CART_VDP_COLOUR_2   0xA87E      /* priority, B 10, G 3, R 30 */
+#define CART_VDP_COLOUR_3   0xF8E7      /* priority, B 30, G 7, R 7 */
+#define CART_VDP_RUN_1      100
+#define CART_VDP_RUN_2      100
+#define CART_VDP_RUN_3      120
+#define CART_VDP_TOP        0xF86C      /* priority, B 30, G 3, R 12 */
+#define CART_VDP_BOTTOM     0x1F81      /* B 7, G 28, R 1 */
+
 #endif

@@ -130,3 +130,55 @@ TEST(TestCartridgeHello, BothHalvesOfThePictureShowOverTheMegaDrivePlane)
 }
 
 } // namespace
+
+namespace {
+
+constexpr int VDP_PHASE_FRAMES = 10;   // a phase is announced within a few frames
+
+// Runs frames until the cartridge announces the phase, then two more so the
+// swap asked for has happened; 0 when the phase never came.
+int run_to_phase(machine_t *m, int phase)
+{
+    for (int i = 0; i < VDP_PHASE_FRAMES && m->x32.sys.comm[CART_VDP_PORT] < phase; i++)
+        machine_frame(m, 0);
+    if (m->x32.sys.comm[CART_VDP_PORT] != phase)
+        return 0;
+    machine_frame(m, 0);
+    machine_frame(m, 0);
+    return 1;
+}
+
+uint16_t vdp_pixel(const machine_t *m, int x, int y)
+{
+    return m->screen[((VDP_SCREEN_ROWS - 224) / 2 + y) * VDP_SCREEN_WIDTH + x];
+}
+
+TEST(TestCartridgeVdp, RunLengthThenDirectColourByAutoFillAfterTheSwaps)
+{
+    const std::vector<uint8_t> rom = read_cartridge("vdp.32x");
+    if (rom.empty())
+        GTEST_SKIP() << "test cartridge vdp.32x not built (cross tools missing)";
+    std::unique_ptr<machine_t> m(new machine_t);
+    machine_init(m.get(), nullptr, nullptr);
+    ASSERT_EQ(1, machine_load_rom(m.get(), rom.data(), (uint32_t)rom.size()));
+    ASSERT_EQ(1, machine_boot(m.get()));
+    ASSERT_EQ(1, run_to_phase(m.get(), 1));
+    const int xs[] = {0, 37, 99, 100, 150, 199, 200, 260, 319};
+    for (int y : {0, 57, 111, 112, 223})
+        for (int x : xs) {
+            const uint16_t want = x < CART_VDP_RUN_1 ? CART_VDP_COLOUR_1
+                                  : x < CART_VDP_RUN_1 + CART_VDP_RUN_2 ? CART_VDP_COLOUR_2
+                                                                        : CART_VDP_COLOUR_3;
+            EXPECT_EQ(hello_rgb565_model(want), vdp_pixel(m.get(), x, y)) << "runs " << x << "," << y;
+        }
+    ASSERT_EQ(1, run_to_phase(m.get(), 2));
+    for (int y : {0, 57, 111, 112, 223})
+        for (int x : xs) {
+            const uint16_t want = y < 112 ? CART_VDP_TOP : CART_VDP_BOTTOM;
+            EXPECT_EQ(hello_rgb565_model(want), vdp_pixel(m.get(), x, y)) << "direct " << x << "," << y;
+        }
+    EXPECT_EQ(0u, sdram_long(m.get(), CART_FAULT_AT));
+    EXPECT_EQ((uint32_t)CART_MASTER_PASS, sdram_long(m.get(), CART_SDRAM_RESULT(CART_RESULT_MASTER)));
+}
+
+} // namespace
