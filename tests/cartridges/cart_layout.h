@@ -72,17 +72,20 @@
 #define CART_DREQ_READY     0x4452      /* "DR" in port 4: DMAC armed */
 #define CART_DREQ_SENT      0x5736      /* "W6" in port 6: 65th written */
 
-/* irq: each SH-2 takes CMD (level 8, vector 68) and V (level 12, vector
-   70) interrupts; its handlers count them in its block (GBR: master at
-   results + 0x40, slave + 0x60: +0 CMD count, +4 V count, +8 its port).
+/* irq: each SH-2 takes CMD (level 8, vector 68), H (level 10, vector 69,
+   every line with the H count 0) and V (level 12, vector 70) interrupts;
+   its handlers count them in its block (GBR: master at results + 0x40,
+   slave + 0x60: +0 CMD count, +4 V count, +8 its port, +12 H count).
    The SH-2s say ready in ports 4 (master) and 5 (slave); the 68000 raises
    CART_IRQ_ROUNDS CMD interrupts on each, one at a time, waiting for the
    count in port 6 (master) or 7 (slave); each SH-2 passes once it counted
-   exactly the rounds and at least CART_IRQ_MIN_V V interrupts. */
+   exactly the rounds, at least CART_IRQ_MIN_V V interrupts and at least
+   CART_IRQ_MIN_H H interrupts. */
 #define CART_IRQ_MASTER_BLOCK 0x40
 #define CART_IRQ_SLAVE_BLOCK  0x60
 #define CART_IRQ_ROUNDS       4
 #define CART_IRQ_MIN_V        3
+#define CART_IRQ_MIN_H        200
 #define CART_IRQ_MASTER_READY 0x524D    /* "RM" */
 #define CART_IRQ_SLAVE_READY  0x5253    /* "RS" */
 

@@ -1,17 +1,19 @@
 /* Irq cartridge, SH-2 side (see cart_layout.h): each SH-2 points GBR at its
    block, puts its handlers into its own vector table (through the cached
    address: the cache writes through), enables V and CMD in its interrupt
-   mask, opens SR to every level and says ready. The handlers clear their
+   mask (V, H, CMD), opens SR to every level and says ready. The handlers clear their
    source first, so the level falls before RTE. Each SH-2 then waits for
-   CART_IRQ_ROUNDS CMD interrupts and CART_IRQ_MIN_V V interrupts and
-   passes (check 1: more CMD interrupts than the 68000 raised). */
+   CART_IRQ_ROUNDS CMD, CART_IRQ_MIN_V V and CART_IRQ_MIN_H H interrupts
+   and passes (check 1: more CMD interrupts than the 68000 raised). */
 #include "sh2_start.S"
 
 #define IRQ_MASK_LOW  0x20004001   /* bits 3 V, 1 CMD of this SH-2's mask */
-#define IRQ_ENABLE    0x0A
+#define IRQ_ENABLE    0x0E        /* V, H, CMD */
 #define CLEAR_V       0x20004016
+#define CLEAR_H       0x20004018
 #define CLEAR_CMD     0x2000401A
 #define VECTOR_CMD    (68 * 4)
+#define VECTOR_H      (69 * 4)
 #define VECTOR_V      (70 * 4)
 
     .org 0x400
@@ -64,11 +66,16 @@ irq_main:
     mov.l   r0, @(4, gbr)
     mov     r7, r0
     mov.l   r0, @(8, gbr)
+    mov     #0, r0
+    mov.l   r0, @(12, gbr)
     mov.l   i_cmd_handler, r1
     mov.l   i_vector_cmd, r0
     mov.l   r1, @(r0, r5)
     mov.l   i_v_handler, r1
     mov.l   i_vector_v, r0
+    mov.l   r1, @(r0, r5)
+    mov.l   i_h_handler, r1
+    mov.l   i_vector_h, r0
     mov.l   r1, @(r0, r5)
     mov.l   i_mask, r1
     mov     #IRQ_ENABLE, r0
@@ -84,6 +91,10 @@ irq_main:
 2:  mov.l   @(4, gbr), r0
     cmp/hs  r3, r0
     bf      2b
+    mov.l   i_min_h, r3
+5:  mov.l   @(12, gbr), r0
+    cmp/hs  r3, r0
+    bf      5b
     mov.l   @(0, gbr), r0
     cmp/eq  r2, r0
     bt/s    3f
@@ -108,6 +119,18 @@ cmd_handler:
     bra     sh2_irq_return
     mov.w   r1, @r0
 
+/* H: clear, count through a pointer to the block. */
+h_handler:
+    mov.l   r0, @-r15
+    mov.l   r1, @-r15
+    mov.l   i_clear_h, r1
+    mov.w   r0, @r1
+    stc     gbr, r1
+    mov.l   @(12, r1), r0
+    add     #1, r0
+    bra     sh2_irq_return
+    mov.l   r0, @(12, r1)
+
 /* V: count, clear (the level falls before RTE either way). */
 v_handler:
     mov.l   r0, @-r15
@@ -128,3 +151,7 @@ i_rounds:      .long CART_IRQ_ROUNDS
 i_min_v:       .long CART_IRQ_MIN_V
 i_clear_cmd:   .long CLEAR_CMD
 i_clear_v:     .long CLEAR_V
+i_clear_h:     .long CLEAR_H
+i_h_handler:   .long h_handler
+i_vector_h:    .long VECTOR_H
+i_min_h:       .long CART_IRQ_MIN_H
