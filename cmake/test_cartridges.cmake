@@ -21,7 +21,7 @@ endif()
 
 set(ZELK_CART_SRC ${CMAKE_SOURCE_DIR}/tests/cartridges)
 set(ZELK_CART_OUT ${CMAKE_BINARY_DIR}/cartridges)
-set(ZELK_CART_NAMES boot comm dreq hello irq cache pwm vdp)
+set(ZELK_CART_NAMES boot comm dreq hello irq cache pwm vdp bank)
 set(ZELK_CART_COMMON ${ZELK_CART_SRC}/cart_layout.h ${ZELK_CART_SRC}/sh2_start.S)
 
 add_executable(zelk_cart_crc ${ZELK_CART_SRC}/cart_crc.cpp)

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-static constexpr uint32_t CART_CRC_IMAGE_LIMIT = 0x80000;   // the fixed 512 KB window
+static constexpr uint32_t CART_CRC_IMAGE_LIMIT = 0x400000;   // the 68000's 4 MB cartridge space
 static constexpr uint32_t CART_CRC_TRAILER = 4;
 
 static uint8_t cart_crc_image[CART_CRC_IMAGE_LIMIT + CART_CRC_TRAILER];
@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     }
     uint32_t body = cart_crc_read(argv[1]);
     if (body == 0) {
-        fprintf(stderr, "cart_crc: cannot read %s (missing, empty or over 512 KB)\n", argv[1]);
+        fprintf(stderr, "cart_crc: cannot read %s (missing, empty or over 4 MB)\n", argv[1]);
         return 1;
     }
     uint32_t size = body + CART_CRC_TRAILER;

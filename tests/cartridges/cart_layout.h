@@ -124,4 +124,11 @@
 #define CART_VDP_TOP        0xF86C      /* priority, B 30, G 3, R 12 */
 #define CART_VDP_BOTTOM     0x1F81      /* B 7, G 28, R 1 */
 
+/* bank: the 68000 reads the 1 MB bank window (900000) at a marker long in
+   the first megabyte with bank 0, with bank 1 (A15104 = 1: the second
+   megabyte, where the other marker sits 1 MB further on) and with bank 0
+   again; checks 1-3 in order. */
+#define CART_BANK_MARK_0    0x42414E30  /* "BAN0" */
+#define CART_BANK_MARK_1    0x42414E31  /* "BAN1" */
+
 #endif

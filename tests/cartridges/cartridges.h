@@ -20,6 +20,7 @@
 //         ports 0-1 the 68000
 //   vdp: SDRAM 0 master, SDRAM 4 slave; port CART_VDP_PORT the phase; the
 //         pictures (CART_VDP_* in cart_layout.h); ports 0-1 the 68000
+//   bank: SDRAM 0 master, SDRAM 4 slave; ports 0-1 the 68000 (its checks)
 //   dreq: SDRAM 0 master, SDRAM 4 slave, SDRAM 8 the DREQ control register
 //         as the master read it after the 65th word; SDRAM 0x100 the 64
 //         words that arrived; ports 0-1 the 68000
@@ -99,6 +100,11 @@ constexpr cart_case_t CART_CASES[] = {
       {0, 1, CART_M68K_PASS, 0},
       {CART_VDP_PORT, 1, 2, 1}},
      4},
+    {"bank.32x",
+     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+      {0, 1, CART_M68K_PASS, 0}},
+     3},
 };
 
 // The hello picture, 320 x 224: pixel (x, y) is a bar of palette index

@@ -36,6 +36,13 @@ sh2_irq_return:
     rte
     nop
 
+/* The master's report that it runs, for cartridges that test the 68000. */
+sh2_master_pass:
+    mov.l   7f, r6
+    mov.l   8f, r7
+    bra     sh2_pass
+    nop
+
 /* The slave's report that it runs, for cartridges that test the master. */
 sh2_slave_pass:
     mov.l   5f, r6
@@ -60,3 +67,5 @@ sh2_report:
 4:  .long   CART_FAIL_MASK
 5:  .long   CART_SLAVE_PASS
 6:  .long   CART_RESULT_THROUGH + CART_RESULT_SLAVE
+7:  .long   CART_MASTER_PASS
+8:  .long   CART_RESULT_THROUGH + CART_RESULT_MASTER
