@@ -38,71 +38,73 @@ struct cart_expect_t {
     int is_word;      // 1: a single comm port's word
 };
 
+constexpr int CART_EXPECT_LIMIT = 6;   // result places a cartridge reports at most
+
 struct cart_case_t {
     const char *name;               // file name in the build's cartridge folder
-    cart_expect_t expect[6];
+    cart_expect_t expect[CART_EXPECT_LIMIT];
     int expect_count;
 };
 
-constexpr uint32_t CART_SDRAM_RESULT(uint32_t at) { return CART_RESULT_SDRAM + at; }
+constexpr uint32_t cart_sdram_result(uint32_t at) { return CART_RESULT_SDRAM + at; }
 
 constexpr cart_case_t CART_CASES[] = {
     {"boot.32x",
-     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
-      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+     {{cart_sdram_result(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {cart_sdram_result(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
       {0, 1, CART_MASTER_PASS, 0},
       {2, 1, CART_SLAVE_PASS, 0},
       {6, 1, CART_M68K_PASS, 0},
       {4, 1, CART_BOOT_GO, 1}},
      6},
     {"comm.32x",
-     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
-      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+     {{cart_sdram_result(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {cart_sdram_result(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
       {0, 1, CART_M68K_PASS, 0},
       {4, 1, CART_COMM_ROUNDS, 1},
       {5, 1, CART_COMM_ROUNDS, 1},
       {6, 1, CART_COMM_ROUNDS, 1}},
      6},
     {"dreq.32x",
-     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
-      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+     {{cart_sdram_result(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {cart_sdram_result(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
       {0, 1, CART_M68K_PASS, 0},
       {6, 1, CART_DREQ_SENT, 1}},
      4},
     {"hello.32x",
-     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
-      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+     {{cart_sdram_result(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {cart_sdram_result(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
       {0, 1, CART_M68K_PASS, 0}},
      3},
     {"irq.32x",
-     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
-      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+     {{cart_sdram_result(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {cart_sdram_result(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
       {0, 1, CART_M68K_PASS, 0},
       {6, 1, CART_IRQ_ROUNDS, 1},
       {7, 1, CART_IRQ_ROUNDS, 1},
-      {CART_SDRAM_RESULT(CART_IRQ_SLAVE_BLOCK), 0, CART_IRQ_ROUNDS, 0}},
+      {cart_sdram_result(CART_IRQ_SLAVE_BLOCK), 0, CART_IRQ_ROUNDS, 0}},
      6},
     {"cache.32x",
-     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
-      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+     {{cart_sdram_result(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {cart_sdram_result(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
       {0, 1, CART_M68K_PASS, 0},
-      {CART_SDRAM_RESULT(CART_CACHE_RECORD + 4), 0, CART_CACHE_OLD, 0},
-      {CART_SDRAM_RESULT(CART_CACHE_RECORD + 12), 0, CART_CACHE_NEW, 0}},
+      {cart_sdram_result(CART_CACHE_RECORD + 4), 0, CART_CACHE_OLD, 0},
+      {cart_sdram_result(CART_CACHE_RECORD + 12), 0, CART_CACHE_NEW, 0}},
      5},
     {"pwm.32x",
-     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
-      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+     {{cart_sdram_result(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {cart_sdram_result(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
       {0, 1, CART_M68K_PASS, 0}},
      3},
     {"vdp.32x",
-     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
-      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+     {{cart_sdram_result(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {cart_sdram_result(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
       {0, 1, CART_M68K_PASS, 0},
       {CART_VDP_PORT, 1, 2, 1}},
      4},
     {"bank.32x",
-     {{CART_SDRAM_RESULT(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
-      {CART_SDRAM_RESULT(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+     {{cart_sdram_result(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {cart_sdram_result(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
       {0, 1, CART_M68K_PASS, 0}},
      3},
 };
@@ -119,7 +121,7 @@ constexpr int HELLO_BAND = 8;
 constexpr int HELLO_CHECKER = 4;
 
 // No SH-2 took an unexpected exception while the long here is zero.
-constexpr uint32_t CART_FAULT_AT = CART_SDRAM_RESULT(CART_RESULT_FAULT);
+constexpr uint32_t CART_FAULT_AT = cart_sdram_result(CART_RESULT_FAULT);
 
 #ifdef ZELK_CARTRIDGE_DIR
 constexpr const char *CART_DIR = ZELK_CARTRIDGE_DIR;   // the build's cartridges, when built

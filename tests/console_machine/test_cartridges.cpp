@@ -178,7 +178,7 @@ TEST(TestCartridgeVdp, RunLengthThenDirectColourByAutoFillAfterTheSwaps)
             EXPECT_EQ(hello_rgb565_model(want), vdp_pixel(m.get(), x, y)) << "direct " << x << "," << y;
         }
     EXPECT_EQ(0u, sdram_long(m.get(), CART_FAULT_AT));
-    EXPECT_EQ((uint32_t)CART_MASTER_PASS, sdram_long(m.get(), CART_SDRAM_RESULT(CART_RESULT_MASTER)));
+    EXPECT_EQ((uint32_t)CART_MASTER_PASS, sdram_long(m.get(), cart_sdram_result(CART_RESULT_MASTER)));
 }
 
 } // namespace
