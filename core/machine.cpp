@@ -24,18 +24,18 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
-static machine_t *machine_block(void)
+static stand_in_machine_t *machine_block(void)
 {
-    void *block = plat_mmap(sizeof(machine_t));
+    void *block = plat_mmap(sizeof(stand_in_machine_t));
     if (!block) {
-        fprintf(stderr, "core: no memory for the machine (%zu bytes)\n", sizeof(machine_t));
+        fprintf(stderr, "core: no memory for the machine (%zu bytes)\n", sizeof(stand_in_machine_t));
         exit(1);
     }
-    return static_cast<machine_t *>(block);
+    return static_cast<stand_in_machine_t *>(block);
 }
-machine_t &machine = *machine_block();
+stand_in_machine_t &machine = *machine_block();
 #else
-machine_t machine;
+stand_in_machine_t machine;
 #endif
 void (*machine_program)(int line);
 int16_t core_mix_buffer[MACHINE_MIX_BYTES / 2];
@@ -67,7 +67,7 @@ void machine_reset(int sound_rate)
 {
     uint32_t rom_size = machine.rom_size;
     // Keep the ROM, clear everything after it.
-    memset(&machine.rom_size, 0, sizeof machine - offsetof(machine_t, rom_size));
+    memset(&machine.rom_size, 0, sizeof machine - offsetof(stand_in_machine_t, rom_size));
     machine.rom_size = rom_size;
     machine.sound_rate = sound_rate;
     // Between frames the machine stands in the last line of the vertical blank.

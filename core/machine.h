@@ -65,7 +65,7 @@ struct machine_dreq_t {
 
 // Every memory is held in the console's big-endian byte order; register and
 // palette arrays hold word values.
-struct machine_t {
+struct stand_in_machine_t {
     uint8_t rom[MACHINE_ROM_LIMIT];
     uint32_t rom_size;
     uint8_t m68k_ram[MACHINE_M68K_RAM_SIZE];
@@ -109,9 +109,9 @@ struct machine_t {
 // (tests may set memories directly). On Windows its memory is a block of
 // zeroed virtual memory (plat_memory.h) taken before main runs.
 #ifdef _WIN32
-extern machine_t &machine;
+extern stand_in_machine_t &machine;
 #else
-extern machine_t machine;
+extern stand_in_machine_t machine;
 #endif
 
 // The machine's program: called for every line of every frame with the line

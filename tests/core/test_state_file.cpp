@@ -86,8 +86,8 @@ static void fill_machine(uint8_t seed)
 static void expect_machine_holds(uint8_t seed)
 {
     // Build the expected memories by filling a copy with the same pattern.
-    static machine_t expected;
-    static machine_t keep;
+    static stand_in_machine_t expected;
+    static stand_in_machine_t keep;
     keep = machine;
     uint32_t d0 = m68k_context.d[0], a7 = m68k_context.a[7];
     fill_machine(seed);
@@ -223,7 +223,7 @@ TEST_F(StateFileTest, SaveThenLoadRestoresEveryMemory)
     ASSERT_EQ(core_load_state(path("zelk.mds").c_str()), 1);
     expect_machine_holds(0x21);
     // The converted palette was rebuilt from the loaded CRAM.
-    machine_t *m = &machine;
+    stand_in_machine_t *m = &machine;
     uint16_t c = m->cram[3];
     uint32_t r = c >> 1 & 7, g = c >> 5 & 7, b = c >> 9 & 7;
     EXPECT_EQ(core_md_palette_rgb565()[3],
