@@ -424,6 +424,28 @@ TEST_F(StateFileTest, SavedSlotGetsTheUsualFileMode)
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
+// What a gzip file inflates to, when zlib accepts it whole (CRC and length
+// included); empty when it does not.
+static std::string inflated_whole(const std::string &gz)
+{
+    z_stream z = {};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return "";
+    std::string out;
+    char buf[1 << 16];
+    z.next_in = (Bytef *)gz.data();
+    z.avail_in = (uInt)gz.size();
+    int r;
+    do {
+        z.next_out = (Bytef *)buf;
+        z.avail_out = sizeof buf;
+        r = inflate(&z, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - z.avail_out);
+    } while (r == Z_OK);
+    inflateEnd(&z);
+    return r == Z_STREAM_END ? out : "";
+}
+
 // A damaged gzip state must not load: zlib checks the CRC and length only in
 // the trailer, after the last chunk, so the reader must go that far. Every
 // damage fails as the read error and leaves the machine as it was.
@@ -447,12 +469,19 @@ TEST_F(StateFileTest, DamagedGzipStateFailsAsAReadErrorAndChangesNothing)
     damaged.push_back({"length changed", length});
     damaged.push_back({"trailer cut", good.substr(0, trailer)});
     // Single bits flipped across the deflate data (after the 10-byte header).
+    // A bit that deflate does not use (an unused code length, padding)
+    // leaves the same data behind: that is no damage, and such a flip is
+    // left out.
+    const std::string contents = inflated_whole(good);
+    ASSERT_FALSE(contents.empty());
     for (int i = 1; i <= 24; i++) {
         std::string flipped = good;
         const size_t at = 10 + (trailer - 10) * (size_t)i / 25;
         flipped[at] = (char)(flipped[at] ^ (1 << (i % 8)));
-        damaged.push_back({"bit flipped", flipped});
+        if (inflated_whole(flipped) != contents)
+            damaged.push_back({"bit flipped", flipped});
     }
+    ASSERT_GT(damaged.size(), 20u);
     for (size_t i = 0; i < damaged.size(); i++) {
         fill_machine(0x66);
         std::string messages;
