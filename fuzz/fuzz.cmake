@@ -28,7 +28,7 @@ file(GLOB fuzz_hle CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hle/*.cpp)
 file(GLOB fuzz_check CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/check/sh2_*.cpp)
 add_library(zelk_fuzz_base STATIC ${fuzz_core} ${fuzz_hle} ${fuzz_check}
             ${CMAKE_SOURCE_DIR}/shell/cmdline.cpp ${CMAKE_SOURCE_DIR}/shell/settings.cpp
-            ${CMAKE_SOURCE_DIR}/shell/decimal_number.cpp
+            ${CMAKE_SOURCE_DIR}/shell/decimal_number.cpp ${CMAKE_SOURCE_DIR}/shell/paths.cpp
             ${CMAKE_SOURCE_DIR}/tests/support/scene_kit.cpp ${CMAKE_SOURCE_DIR}/tests/support/rom_image.cpp
             ${CMAKE_SOURCE_DIR}/fuzz/fuzz_common.cpp)
 target_compile_options(zelk_fuzz_base PUBLIC ${ZELK_FUZZ_FLAGS} ${ZELK_FUZZ_COMPILE_ONLY})
