@@ -9,6 +9,7 @@
 #include "console/vdp/vdp_state.h"
 #include "console/vdp/vdp_timing.h"
 #include "console/x32/x32_state.h"
+#include "console/state_bytes.h"
 #include "console/ym2612/ym2612_state.h"
 #include "console/z80/z80_state.h"
 
@@ -30,19 +31,6 @@ const int ORDER[] = {
     CHUNK_SSH2_BIOS, CHUNK_SDRAM, X32_STATE_DRAM_CHUNK, X32_STATE_PALETTE_CHUNK, X32_STATE_EVENTS_CHUNK,
 };
 
-void put_le(uint8_t *out, uint64_t v, int bytes)
-{
-    for (int i = 0; i < bytes; i++)
-        out[i] = (uint8_t)(v >> (8 * i));
-}
-
-uint64_t get_le(const uint8_t *in, int bytes)
-{
-    uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; i--)
-        v = v << 8 | in[i];
-    return v;
-}
 
 // The scheduler's counters: origin of each in its own unit.
 struct origins_t { int64_t mclk, m68k, sh2, z80; };
@@ -57,22 +45,22 @@ void save_emu(const machine_t *m, uint8_t *out)
 {
     const origins_t o = origins(m->frame_start);
     std::memset(out, 0, MACHINE_STATE_EMU_SIZE);
-    put_le(out, (uint64_t)m->frame_start, 8);
+    state_put_le(out, (uint64_t)m->frame_start, 8);
     const int64_t counts[6] = {m->now - o.mclk, m->m68k_given - o.m68k, m->sh2_done[0] - o.sh2,
                                m->sh2_done[1] - o.sh2, m->z80_done - o.z80, m->vdp_mclk - o.mclk};
     for (int i = 0; i < 6; i++)
-        put_le(out + 8 + 4 * i, (uint64_t)(uint32_t)(int32_t)counts[i], 4);
+        state_put_le(out + 8 + 4 * i, (uint64_t)(uint32_t)(int32_t)counts[i], 4);
 }
 
 int load_emu(machine_t *m, const uint8_t *in, uint32_t size)
 {
     if (size != MACHINE_STATE_EMU_SIZE)
         return 0;
-    m->frame_start = (int64_t)get_le(in, 8);
+    m->frame_start = (int64_t)state_get_le(in, 8);
     const origins_t o = origins(m->frame_start);
     int64_t c[6];
     for (int i = 0; i < 6; i++)
-        c[i] = (int32_t)(uint32_t)get_le(in + 8 + 4 * i, 4);
+        c[i] = (int32_t)(uint32_t)state_get_le(in + 8 + 4 * i, 4);
     m->now = o.mclk + c[0];
     m->m68k_given = o.m68k + c[1];
     m->sh2_done[0] = o.sh2 + c[2];
@@ -110,7 +98,7 @@ uint32_t save_chunk(const machine_t *m, int id, uint8_t *out)
         std::memset(out, 0, MACHINE_STATE_IO_SIZE);
         out[0] = m->pad_data;
         out[1] = m->pad_control;
-        put_le(out + 2, m->buttons, 4);
+        state_put_le(out + 2, m->buttons, 4);
         return MACHINE_STATE_IO_SIZE;
     case YM_STATE_CHUNK: ym2612_state_save(&m->ym, out); return YM_STATE_SIZE;
     case YM_TIMER_STATE_CHUNK: ym2612_timer_state_save(&m->ym, out); return YM_TIMER_STATE_SIZE;
@@ -136,7 +124,7 @@ int load_io(machine_t *m, const uint8_t *data, uint32_t size)
         return 0;
     m->pad_data = data[0];
     m->pad_control = data[1];
-    m->buttons = (uint32_t)get_le(data + 2, 4);
+    m->buttons = (uint32_t)state_get_le(data + 2, 4);
     return 1;
 }
 

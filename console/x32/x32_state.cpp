@@ -2,6 +2,7 @@
 // per chunk serves both directions so that saving and loading cannot drift
 // apart.
 #include "console/x32/x32_state.h"
+#include "console/state_bytes.h"
 
 #include <cstring>
 
@@ -122,31 +123,6 @@ void visit_regs(visit_t &v, x32_t *x)
     visit_pwm(v, x);
 }
 
-void put_le16(uint8_t *out, uint16_t value)
-{
-    out[0] = (uint8_t)value;
-    out[1] = (uint8_t)(value >> 8);
-}
-
-uint16_t get_le16(const uint8_t *in)
-{
-    return (uint16_t)(in[0] | in[1] << 8);
-}
-
-void put_le64(uint8_t *out, int64_t value)
-{
-    for (int i = 0; i < 8; i++)
-        out[i] = (uint8_t)((uint64_t)value >> (8 * i));
-}
-
-int64_t get_le64(const uint8_t *in)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < 8; i++)
-        value |= (uint64_t)in[i] << (8 * i);
-    return (int64_t)value;
-}
-
 } // namespace
 
 void x32_state_save_regs(const x32_t *x, uint8_t *out)
@@ -155,7 +131,7 @@ void x32_state_save_regs(const x32_t *x, uint8_t *out)
     visit_t v{w, 0};
     visit_regs(v, const_cast<x32_t *>(x));
     for (int i = 0; i < REG_WORDS; i++)
-        put_le16(out + 2 * i, w[i]);
+        state_put_le(out + 2 * i, w[i], 2);
 }
 
 int x32_state_load_regs(x32_t *x, const uint8_t *data, int length)
@@ -164,7 +140,7 @@ int x32_state_load_regs(x32_t *x, const uint8_t *data, int length)
         return 0;
     uint16_t w[REG_WORDS];
     for (int i = 0; i < REG_WORDS; i++)
-        w[i] = get_le16(data + 2 * i);
+        w[i] = (uint16_t)state_get_le(data + 2 * i, 2);
     visit_t v{w, 1};
     visit_regs(v, x);
     return 1;
@@ -186,7 +162,7 @@ int x32_state_load_dram(x32_t *x, const uint8_t *data, int length)
 void x32_state_save_palette(const x32_t *x, uint8_t *out)
 {
     for (int i = 0; i < X32_PALETTE_WORDS; i++)
-        put_le16(out + 2 * i, x->vdp.palette[i]);
+        state_put_le(out + 2 * i, x->vdp.palette[i], 2);
 }
 
 int x32_state_load_palette(x32_t *x, const uint8_t *data, int length)
@@ -194,26 +170,26 @@ int x32_state_load_palette(x32_t *x, const uint8_t *data, int length)
     if (length != X32_STATE_PALETTE_SIZE)
         return 0;
     for (int i = 0; i < X32_PALETTE_WORDS; i++)
-        x->vdp.palette[i] = get_le16(data + 2 * i);
+        x->vdp.palette[i] = (uint16_t)state_get_le(data + 2 * i, 2);
     return 1;
 }
 
 void x32_state_save_events(const x32_t *x, uint8_t *out)
 {
     std::memset(out, 0, X32_STATE_EVENTS_SIZE);
-    put_le64(out, x->vdp.now);
-    put_le64(out + 8, x->vdp.busy_until);
-    put_le64(out + 16, x->pwm.clock);
-    put_le64(out + 24, x->catch_up.next_line);
+    state_put_le(out, x->vdp.now, 8);
+    state_put_le(out + 8, x->vdp.busy_until, 8);
+    state_put_le(out + 16, x->pwm.clock, 8);
+    state_put_le(out + 24, x->catch_up.next_line, 8);
 }
 
 int x32_state_load_events(x32_t *x, const uint8_t *data, int length)
 {
     if (length != X32_STATE_EVENTS_SIZE)
         return 0;
-    x->vdp.now = get_le64(data);
-    x->vdp.busy_until = get_le64(data + 8);
-    int64_t clock = get_le64(data + 16), next = get_le64(data + 24);
+    x->vdp.now = (int64_t)state_get_le(data, 8);
+    x->vdp.busy_until = (int64_t)state_get_le(data + 8, 8);
+    int64_t clock = (int64_t)state_get_le(data + 16, 8), next = (int64_t)state_get_le(data + 24, 8);
     // The PWM clock stays inside one longest cycle, the layer mark inside a frame.
     x->pwm.clock = (int32_t)(clock < 0 ? 0 : clock > 4095 ? 4095 : clock);
     x->catch_up.next_line = (int)(next < 0 ? 0 : next > 0x3FF ? 0x3FF : next);
