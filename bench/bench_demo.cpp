@@ -23,7 +23,7 @@
 #include "demo/cart_writer.h"
 #include "core/core.h"
 #include "core/hooks.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "hle/builder.h"
 #include "hle/capture.h"
 #include "hle/options.h"

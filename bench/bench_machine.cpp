@@ -1,10 +1,10 @@
 // The stand-in machine's hot paths: an SH2 access with the access hook set
 // (every fetch and data access of both SH2s goes this way) and a whole frame
 // with the Mega Drive and 32X layers drawn.
-#include "core/bus_sh2.h"
+#include "console/stand_in/bus_sh2.h"
 #include "core/core.h"
 #include "core/hooks.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 
 #include <benchmark/benchmark.h>
 

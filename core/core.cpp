@@ -9,7 +9,7 @@
 // core_button_letters(0x00F0) writes "SABC" back (the letters always come out
 // in the order S A B C U D L R X Y Z M, the order of a six-button pad's face).
 #include "core/core.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The emulator core adapter: the one module through which the rest of the
 // program starts the emulated console, runs its frames, reads its picture,
 // sound and memories, and saves or loads its state. Behind it stands the
-// project's own stand-in machine (core/machine.*); nothing outside core/
+// project's own stand-in machine (console/stand_in/); nothing outside core/
 // includes the machine's internals, everything reads the console through the
 // functions and buffers declared here.
 //

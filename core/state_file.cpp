@@ -13,9 +13,9 @@
 // "00012:261: load_state @ 8: bad header\n".
 #include "core/core.h"
 #include "core/file_replace.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "core/regular_file.h"
-#include "core/state_chunks.h"
+#include "console/stand_in/state_chunks.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Read-only views of the stand-in machine's memories for the modules outside
 // core/ that watch the game; see core.h for their byte order and lifetime.
 #include "core/core.h"
-#include "core/machine.h"
-#include "core/x32_memory.h"
+#include "console/stand_in/stand_in.h"
+#include "console/stand_in/x32_memory.h"
 
 const uint8_t *core_sdram(void) { return machine.sdram; }
 const uint8_t *core_rom(void) { return machine.rom; }

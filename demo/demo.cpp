@@ -1,13 +1,13 @@
 // The demo race's start on the stand-in machine: registers the program under
-// the demo cartridge's marker (core/cartridge_program.h), and the line
+// the demo cartridge's marker (console/stand_in/cartridge_program.h), and the line
 // routine that runs the 68000's slice, the vertical-blank interrupt and the
 // two SH2s' slices.
 #include "demo/program.h"
 #include "demo/cart_layout.h"
-#include "core/bus_68k.h"
-#include "core/cartridge_program.h"
-#include "core/m68k.h"
-#include "core/machine.h"
+#include "console/stand_in/bus_68k.h"
+#include "console/stand_in/cartridge_program.h"
+#include "console/stand_in/m68k.h"
+#include "console/stand_in/stand_in.h"
 
 static constexpr uint32_t INTERRUPT_PC = 0x880400;   // the vertical-blank handler
 static constexpr uint32_t RESET_VECTOR = 4;

@@ -12,7 +12,7 @@
 #include "demo/program.h"
 #include "demo/track.h"
 #include "demo/cart_layout.h"
-#include "core/bus_68k.h"
+#include "console/stand_in/bus_68k.h"
 
 #include <cmath>
 #include <cstdlib>

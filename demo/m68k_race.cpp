@@ -1,5 +1,5 @@
 // The demo's 68000: native steps at the addresses of its code, run by the
-// stand-in's 68000 loop (core/m68k.h) a slice a line. It waits for each
+// stand-in's 68000 loop (console/stand_in/m68k.h) a slice a line. It waits for each
 // vertical blank and works once every third frame (a game tick): the menu,
 // or the race's pad, record or playback point, steering, pedals and moves,
 // then the scene for the SH2s. The steering and pedal steps are the game's
@@ -8,8 +8,8 @@
 #include "demo/program.h"
 #include "demo/cart_layout.h"
 #include "demo/m68k_parts.h"
-#include "core/bus_68k.h"
-#include "core/m68k.h"
+#include "console/stand_in/bus_68k.h"
+#include "console/stand_in/m68k.h"
 
 // The demo's own step addresses in its code stretch.
 static constexpr uint32_t PC_INIT_OTHER_BUFFER = 0x880880;

@@ -4,7 +4,7 @@
 #include "demo/m68k_parts.h"
 #include "demo/program.h"
 #include "demo/cart_layout.h"
-#include "core/bus_68k.h"
+#include "console/stand_in/bus_68k.h"
 
 static constexpr uint32_t VDP_REGISTER = 0x8000;
 // Register values: mode 1, display on with 224 lines, plane A at 0xC000,

@@ -16,8 +16,8 @@
 // hook reports tell which item each pixel belongs to.
 #include "demo/program.h"
 #include "demo/cart_layout.h"
-#include "core/bus_sh2.h"
-#include "core/dreq.h"
+#include "console/stand_in/bus_sh2.h"
+#include "console/stand_in/dreq.h"
 #include "hle/builder.h"
 #include "hle/options.h"
 #include "hle/scene_block.h"

@@ -10,7 +10,7 @@
 // noise as loud as the eighth word says. A sample s (-1 to 1) is the pulse
 // width DEMO_PWM_CYCLE / 2 + s x 450.
 #include "demo/program.h"
-#include "core/bus_sh2.h"
+#include "console/stand_in/bus_sh2.h"
 #include "check/sh2_fill.h"
 #include "check/sh2_span.h"
 

@@ -23,7 +23,7 @@ else()
   set(ZELK_FUZZ_COMPILE_ONLY -fsanitize=fuzzer-no-link
       -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage-ignore.txt)
 endif()
-file(GLOB fuzz_core CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/core/*.cpp)
+file(GLOB fuzz_core CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/core/*.cpp ${CMAKE_SOURCE_DIR}/console/*/*.cpp)
 file(GLOB fuzz_hle CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hle/*.cpp)
 file(GLOB fuzz_check CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/check/sh2_*.cpp)
 add_library(zelk_fuzz_base STATIC ${fuzz_core} ${fuzz_hle} ${fuzz_check}

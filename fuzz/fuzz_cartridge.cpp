@@ -3,7 +3,7 @@
 // CRC-32 of the file's bytes, and a loaded cartridge runs a frame.
 #include "fuzz_common.h"
 #include "core/core.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 
 #include <zlib.h>
 

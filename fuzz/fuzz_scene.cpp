@@ -11,7 +11,7 @@
 // leaves it (the game's sine table and nothing else) and is put back after
 // every input.
 #include "fuzz_common.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "hle/builder.h"
 #include "hle/far_view.h"
 #include "hle/options.h"

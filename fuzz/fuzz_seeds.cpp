@@ -8,7 +8,7 @@
 //   fuzz_seeds CORPUS_FOLDER
 #include "fuzz_common.h"
 #include "core/core.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "hle/builder.h"
 #include "hle/capture.h"
 #include "hle/far_view.h"

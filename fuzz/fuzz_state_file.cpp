@@ -7,8 +7,8 @@
 // "state.mds", plain), the rest is the file.
 #include "fuzz_common.h"
 #include "core/core.h"
-#include "core/machine.h"
-#include "core/state_chunks.h"
+#include "console/stand_in/stand_in.h"
+#include "console/stand_in/state_chunks.h"
 #include "support/rom_image.h"
 
 #include <cstring>

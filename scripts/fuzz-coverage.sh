@@ -33,9 +33,9 @@ fi
 # The sources each harness is there to test.
 sources() {
     case "$1" in
-        state_file) echo core/state_file.cpp core/state_chunks.cpp ;;
+        state_file) echo core/state_file.cpp console/stand_in/state_chunks.cpp ;;
         settings) echo shell/settings.cpp shell/decimal_number.cpp ;;
-        cartridge) echo core/core.cpp core/machine.cpp core/cartridge_program.cpp ;;
+        cartridge) echo core/core.cpp console/stand_in/stand_in.cpp console/stand_in/cartridge_program.cpp ;;
         # (the capture hooks and the in-between pictures are not the builder's)
         scene) (cd "$root" && ls hle/*.cpp | grep -v -e hle/capture.cpp -e hle/smooth.cpp) ;;
         fill) echo check/sh2_fill.cpp check/sh2_clip.cpp check/sh2_span.cpp ;;

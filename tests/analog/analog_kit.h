@@ -5,9 +5,9 @@
 #include "analog/analog_input.h"
 #include "analog/analog_patches.h"
 #include "analog/analog_record.h"
-#include "core/bus_68k.h"
-#include "core/m68k.h"
-#include "core/machine.h"
+#include "console/stand_in/bus_68k.h"
+#include "console/stand_in/m68k.h"
+#include "console/stand_in/stand_in.h"
 #include "core/patches.h"
 #include "support/machine_kit.h"
 

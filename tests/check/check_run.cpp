@@ -3,7 +3,7 @@
 
 #include "check/check_mode.h"
 #include "core/core.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "hle/options.h"
 #include "picture/layers.h"
 #include "picture/window.h"

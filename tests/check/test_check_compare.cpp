@@ -5,7 +5,7 @@
 #include "check/check_compare.h"
 #include "check/check_summary.h"
 #include "core/core.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 
 #include <gtest/gtest.h>
 

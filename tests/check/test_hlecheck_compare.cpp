@@ -5,7 +5,7 @@
 // through its own entry point, as the access hook hands them over.
 #include "check/check_mode.h"
 #include "core/core.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "picture/hud.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "check/sh2_fill.h"
 #include "check/sh2_span.h"
 #include "core/core.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "hle/capture.h"
 #include "hle/options.h"
 #include "picture/layers.h"

@@ -3,7 +3,7 @@
 // (VDP DMA from 68000 memory, 32X autofill, a whole scene block over DREQ).
 #include "support/machine_kit.h"
 #include "core/core.h"
-#include "core/dreq.h"
+#include "console/stand_in/dreq.h"
 
 // The byte of ROM offset i: the 4 KB block's number within its megabyte
 // plus 0x47 per megabyte (0, 0x47, 0x8E, 0xD5 for the four).

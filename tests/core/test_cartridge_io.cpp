@@ -2,9 +2,9 @@
 // a cartridge's own program at reset, pad 1 on the data port as a
 // three-button pad answers, and the PWM sound registers mixed into a frame.
 #include "support/machine_kit.h"
-#include "core/cartridge_program.h"
+#include "console/stand_in/cartridge_program.h"
 #include "core/core.h"
-#include "core/pwm.h"
+#include "console/stand_in/pwm.h"
 
 #include <cstring>
 

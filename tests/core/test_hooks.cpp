@@ -3,7 +3,7 @@
 // transfer, the SH2 access reports and the 32X layer hand-over.
 #include "support/machine_kit.h"
 #include "core/core.h"
-#include "core/dreq.h"
+#include "console/stand_in/dreq.h"
 
 class HookTest : public MachineTest {
 protected:

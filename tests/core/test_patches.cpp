@@ -1,7 +1,7 @@
 // 68000 code patches: the table and its window, and the dispatch in the
 // stand-in 68000's run loop over native steps.
 #include "support/machine_kit.h"
-#include "core/m68k.h"
+#include "console/stand_in/m68k.h"
 #include "core/patches.h"
 
 // A tiny 68000 program of native steps:

@@ -5,7 +5,7 @@
 #include "core/core.h"
 #include "support/test_files.h"
 #include "support/rom_image.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "shell/state_load.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "support/machine_kit.h"
 #include "core/core.h"
 #include "support/test_files.h"
-#include "core/m68k.h"
+#include "console/stand_in/m68k.h"
 
 #include <gtest/gtest.h>
 #include <csignal>

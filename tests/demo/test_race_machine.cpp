@@ -9,7 +9,7 @@
 #include "analog/analog_input.h"
 #include "analog/analog_patches.h"
 #include "analog/analog_record.h"
-#include "core/bus_68k.h"
+#include "console/stand_in/bus_68k.h"
 #include "core/core.h"
 #include "hle/capture.h"
 #include "picture/hud.h"

@@ -5,7 +5,7 @@
 #include "hle/capture.h"
 #include "hle/scene_block.h"
 #include "hle/smooth.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <random>
 #include <vector>
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "support/scene_kit.h"
 #include "hle/builder.h"
 #include "hle/capture.h"

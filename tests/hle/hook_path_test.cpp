@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include "support/scene_kit.h"
 #include "core/core.h"
-#include "core/bus_68k.h"
-#include "core/bus_sh2.h"
-#include "core/dreq.h"
+#include "console/stand_in/bus_68k.h"
+#include "console/stand_in/bus_sh2.h"
+#include "console/stand_in/dreq.h"
 #include "core/hooks.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "hle/capture.h"
 #include "shell/forwarders.h"
 

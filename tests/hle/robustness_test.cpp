@@ -6,7 +6,7 @@
 #include <random>
 #include "support/scene_kit.h"
 #include "hle/geometry.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "hle/capture.h"
 #include "hle/options.h"
 

@@ -2,7 +2,7 @@
 #include "picture_kit.h"
 
 #include "core/core.h"
-#include "core/x32_picture.h"
+#include "console/stand_in/x32_picture.h"
 #include "picture/hud.h"
 #include "picture/layers.h"
 #include "shell/forwarders.h"

@@ -5,7 +5,7 @@
 #include "picture_kit.h"
 
 #include "core/core.h"
-#include "core/x32_picture.h"
+#include "console/stand_in/x32_picture.h"
 #include "picture/composite.h"
 #include "picture/gl_functions.h"
 #include "picture/gl_objects.h"

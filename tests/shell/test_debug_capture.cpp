@@ -302,7 +302,7 @@ TEST_F(DebugCapture, FolderThatCannotBeCreated)
 // This test program itself plays the stand-in race (the program's own start-up
 // steps and frame loop) from a copy beside which the capture lands.
 #include "core/core.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "picture/layers.h"
 #include "picture/window.h"
 #include "shell/cmdline.h"

@@ -9,7 +9,7 @@
 #include "support/rom_image.h"
 
 #include "core/core.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "picture/window.h"
 #include "shell/frame_loop.h"
 

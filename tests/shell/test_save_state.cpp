@@ -6,7 +6,7 @@
 #include "support/test_files.h"
 
 #include "analog/analog_record.h"
-#include "core/bus_68k.h"
+#include "console/stand_in/bus_68k.h"
 #include "core/core.h"
 #include "shell/frame_loop.h"
 #include "shell/input_record.h"

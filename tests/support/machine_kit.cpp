@@ -1,8 +1,8 @@
 // The machine test kit; see machine_kit.h.
 #include "support/machine_kit.h"
 #include "core/core.h"
-#include "core/dreq.h"
-#include "core/m68k.h"
+#include "console/stand_in/dreq.h"
+#include "console/stand_in/m68k.h"
 #include "core/patches.h"
 
 #include <cstring>

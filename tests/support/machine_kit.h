@@ -3,10 +3,10 @@
 // observation hooks, and helpers that set the machine up the way a game does
 // (through the buses).
 #pragma once
-#include "core/bus_68k.h"
-#include "core/bus_sh2.h"
+#include "console/stand_in/bus_68k.h"
+#include "console/stand_in/bus_sh2.h"
 #include "core/hooks.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 
 #include <gtest/gtest.h>
 #include <cstdint>

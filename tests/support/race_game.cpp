@@ -3,9 +3,9 @@
 
 #include "check/sh2_fill.h"
 #include "check/sh2_span.h"
-#include "core/bus_68k.h"
-#include "core/bus_sh2.h"
-#include "core/machine.h"
+#include "console/stand_in/bus_68k.h"
+#include "console/stand_in/bus_sh2.h"
+#include "console/stand_in/stand_in.h"
 #include "hle/capture.h"
 #include "support/machine_kit.h"
 #include "support/scene_kit.h"

@@ -1,7 +1,7 @@
 // The scene kit; see scene_kit.h.
 #include "support/scene_kit.h"
 #include "core/core.h"
-#include "core/machine.h"
+#include "console/stand_in/stand_in.h"
 #include "hle/capture.h"
 #include "hle/options.h"
 #include "hle/far_view.h"

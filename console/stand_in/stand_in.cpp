@@ -5,16 +5,16 @@
 // frame-buffer flip also takes effect) and ends with the frame's sound handed
 // to the adapter. The buses, hooks and picture composition that the program
 // acts through live in their own modules beside this one.
-#include "core/machine.h"
-#include "core/cartridge_program.h"
+#include "console/stand_in/stand_in.h"
+#include "console/stand_in/cartridge_program.h"
 #include "core/core.h"
-#include "core/m68k.h"
-#include "core/md_picture.h"
+#include "console/stand_in/m68k.h"
+#include "console/stand_in/md_picture.h"
 #include "core/plat_memory.h"
-#include "core/pwm.h"
-#include "core/vdp.h"
-#include "core/x32_memory.h"
-#include "core/x32_picture.h"
+#include "console/stand_in/pwm.h"
+#include "console/stand_in/vdp.h"
+#include "console/stand_in/x32_memory.h"
+#include "console/stand_in/x32_picture.h"
 
 #include <cmath>
 #include <cstdio>

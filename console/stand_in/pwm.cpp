@@ -1,5 +1,5 @@
 // The PWM sound; see pwm.h.
-#include "core/pwm.h"
+#include "console/stand_in/pwm.h"
 
 #include <cstring>
 

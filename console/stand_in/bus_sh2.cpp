@@ -1,11 +1,11 @@
 // The SH2 bus: address decoding, and the access hook around each access of
 // a program standing in for SH2 code; see bus_sh2.h for the map.
-#include "core/bus_sh2.h"
-#include "core/dreq.h"
+#include "console/stand_in/bus_sh2.h"
+#include "console/stand_in/dreq.h"
 #include "core/hooks.h"
-#include "core/machine.h"
-#include "core/x32_memory.h"
-#include "core/x32_sysregs.h"
+#include "console/stand_in/stand_in.h"
+#include "console/stand_in/x32_memory.h"
+#include "console/stand_in/x32_sysregs.h"
 
 static constexpr uint32_t SYS_BASE = SH2_SYS_BASE, VDP_BASE = 0x4100, PALETTE_BASE = 0x4200;
 static constexpr uint32_t PALETTE_END = 0x4400;

@@ -1,6 +1,6 @@
 // The table of cartridge programs and the marker test; see cartridge_program.h.
-#include "core/cartridge_program.h"
-#include "core/machine.h"
+#include "console/stand_in/cartridge_program.h"
+#include "console/stand_in/stand_in.h"
 
 #include <cstring>
 

@@ -21,8 +21,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/bus_sh2.h"
-#include "core/x32_sysregs.h"
+#include "console/stand_in/bus_sh2.h"
+#include "console/stand_in/x32_sysregs.h"
 
 constexpr uint32_t SH2_PERI_BASE = 0xFFFFFE00;
 constexpr uint32_t SH2_SAR0 = 0xFFFFFF80;

@@ -23,7 +23,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/x32_sysregs.h"
+#include "console/stand_in/x32_sysregs.h"
 
 constexpr uint32_t M68K_ADDRESS_MASK = 0xFFFFFF;
 constexpr uint32_t M68K_RAM_BASE = 0xFF0000;

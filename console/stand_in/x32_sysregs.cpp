@@ -1,9 +1,9 @@
 // The 32X system registers; see x32_sysregs.h for the register map.
-#include "core/x32_sysregs.h"
-#include "core/dreq.h"
+#include "console/stand_in/x32_sysregs.h"
+#include "console/stand_in/dreq.h"
 #include "core/hooks.h"
-#include "core/machine.h"
-#include "core/pwm.h"
+#include "console/stand_in/stand_in.h"
+#include "console/stand_in/pwm.h"
 
 static constexpr uint16_t ADAPTER_WRITABLE = 0x8003;      // FM, reset, enable
 static constexpr uint16_t SH2_MASK_WRITABLE = 0x808F;     // FM, interrupt mask bits

@@ -1,10 +1,10 @@
 // The 68000 bus: address decoding onto the machine's memories and registers;
 // see bus_68k.h for the map.
-#include "core/bus_68k.h"
-#include "core/machine.h"
-#include "core/vdp.h"
-#include "core/x32_memory.h"
-#include "core/x32_sysregs.h"
+#include "console/stand_in/bus_68k.h"
+#include "console/stand_in/stand_in.h"
+#include "console/stand_in/vdp.h"
+#include "console/stand_in/x32_memory.h"
+#include "console/stand_in/x32_sysregs.h"
 
 static constexpr uint32_t ROM_END = 0x400000;
 static constexpr uint32_t FB_END = 0x880000;

@@ -1,8 +1,8 @@
 // Mega Drive layer renderer; see md_picture.h.
-#include "core/md_picture.h"
+#include "console/stand_in/md_picture.h"
 #include "core/core.h"
-#include "core/machine.h"
-#include "core/vdp.h"
+#include "console/stand_in/stand_in.h"
+#include "console/stand_in/vdp.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // Composition of the 32X layer over the drawn Mega Drive lines, in the three
 // bitmap modes, with the layer hook fired before each batch (x32_picture.h).
-#include "core/x32_picture.h"
+#include "console/stand_in/x32_picture.h"
 #include "core/core.h"
 #include "core/hooks.h"
-#include "core/machine.h"
-#include "core/x32_memory.h"
+#include "console/stand_in/stand_in.h"
+#include "console/stand_in/x32_memory.h"
 
 static constexpr int LINE_PIXELS = 320;
 static constexpr uint32_t FB_WORDS = MACHINE_FRAME_BUFFER_SIZE / 2;

@@ -1,7 +1,7 @@
 // The Mega Drive VDP's ports; see vdp.h for the command word layout.
-#include "core/vdp.h"
-#include "core/bus_68k.h"
-#include "core/machine.h"
+#include "console/stand_in/vdp.h"
+#include "console/stand_in/bus_68k.h"
+#include "console/stand_in/stand_in.h"
 
 static constexpr uint32_t CODE_VRAM_WRITE = 1, CODE_CRAM_WRITE = 3, CODE_VSRAM_WRITE = 5;
 static constexpr uint32_t CODE_VRAM_READ = 0, CODE_CRAM_READ = 8, CODE_VSRAM_READ = 4;

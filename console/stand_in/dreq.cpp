@@ -1,9 +1,9 @@
 // The DREQ FIFO and the SH2 DMA channel 0 that drains it; see dreq.h.
-#include "core/dreq.h"
-#include "core/bus_sh2.h"
+#include "console/stand_in/dreq.h"
+#include "console/stand_in/bus_sh2.h"
 #include "core/hooks.h"
-#include "core/machine.h"
-#include "core/x32_sysregs.h"
+#include "console/stand_in/stand_in.h"
+#include "console/stand_in/x32_sysregs.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // The 32X frame buffers, palette and VDP registers as the processors reach
 // them; see x32_memory.h for the address rules.
-#include "core/x32_memory.h"
-#include "core/machine.h"
-#include "core/x32_picture.h"
+#include "console/stand_in/x32_memory.h"
+#include "console/stand_in/stand_in.h"
+#include "console/stand_in/x32_picture.h"
 
 // Autofill walks the low 8 bits of the word address only: a fill never leaves
 // its 256-word block, which is what lets the game clear one line at a time.

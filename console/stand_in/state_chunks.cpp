@@ -1,8 +1,8 @@
 // Packing the machine into the state file's chunks and back; see
 // state_chunks.h for the chunk list and contents.
-#include "core/state_chunks.h"
-#include "core/m68k.h"
-#include "core/machine.h"
+#include "console/stand_in/state_chunks.h"
+#include "console/stand_in/m68k.h"
+#include "console/stand_in/stand_in.h"
 
 #include <cmath>
 #include <cstring>

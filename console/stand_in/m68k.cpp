@@ -1,8 +1,8 @@
 // The stand-in 68000's run loop over native steps, with the code-patch
 // dispatch before every step; see m68k.h.
-#include "core/m68k.h"
-#include "core/bus_68k.h"
-#include "core/machine.h"
+#include "console/stand_in/m68k.h"
+#include "console/stand_in/bus_68k.h"
+#include "console/stand_in/stand_in.h"
 
 #include <cstring>
 
