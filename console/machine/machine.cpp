@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "console/machine/machine_boot.h"
 #include "console/machine/machine_bus_68k.h"
 #include "console/machine/machine_bus_sh2.h"
 #include "console/machine/machine_bus_z80.h"
@@ -34,13 +35,8 @@ void wire_processors(machine_t *m)
     m->m68k.patch_span = m->hooks.patch_span;
     m->m68k.patch_hook = m->hooks.patch_hook;
     m->m68k.irq_ack = irq_ack;
-    for (int id = 0; id < 2; id++) {
-        m->sh2_link[id] = {m, id};
-        const sh2_bus_t bus = machine_bus_sh2(&m->sh2_link[id]);
-        m->sh2[id].access_hook = m->hooks.sh2_access;
-        sh2_reset(&m->sh2[id], id, &bus);
-        m->sh2[id].onchip.dreq_hook = m->hooks.dreq;
-    }
+    for (int id = 0; id < 2; id++)
+        machine_reset_sh2(m, id);
     const z80_md_links links = machine_z80_links(m);
     z80_md_init(&m->z80, &links);
 }
@@ -95,6 +91,30 @@ void machine_apply_x32_effects(machine_t *m, unsigned effects)
         machine_update_irqs(m);
     if (effects & X32_EFFECT_DREQ)
         machine_update_dreq(m);
-    // X32_EFFECT_RESET: the scheduler reads ADEN and RES before every run of
-    // the SH-2s, so holding and releasing them needs nothing here.
+    // The scheduler reads ADEN and RES before every run of the SH-2s, so
+    // holding them needs nothing here. A change that leaves both set was a
+    // release: the SH-2s start again from reset as their boot ROMs would
+    // (one inside its run loop, which a 68000 write reaches through the
+    // catch-up, restarts as that run ends).
+    if ((effects & X32_EFFECT_RESET) && machine_sh2_released(m)) {
+        machine_boot_sh2_program(m);
+        for (int id = 0; id < 2; id++) {
+            if (m->busy[MACHINE_MASTER + id])
+                m->restart_due[id] = 1;
+            else
+                machine_restart_sh2(m, id);
+        }
+        machine_update_irqs(m);
+        machine_update_dreq(m);
+    }
+}
+
+void machine_reset_sh2(machine_t *m, int id)
+{
+    m->sh2_link[id] = {m, id};
+    const sh2_bus_t bus = machine_bus_sh2(&m->sh2_link[id]);
+    m->sh2[id].access_hook = m->hooks.sh2_access;
+    sh2_reset(&m->sh2[id], id, &bus);
+    m->sh2[id].onchip.dreq_hook = m->hooks.dreq;
+    m->restart_due[id] = 0;
 }

@@ -97,6 +97,7 @@ struct machine_t {
     int64_t vdp_mclk;             // the VDP's time
     int64_t x32_time;             // SH-2 clocks last given to the 32X chips
     uint8_t busy[MACHINE_CPUS];   // inside its run loop (cannot be run again)
+    uint8_t restart_due[2];       // released while inside its run loop: restarts when the run ends
     int64_t frame_start;
 
     machine_hooks_t hooks;
@@ -124,3 +125,10 @@ void machine_update_irqs(machine_t *m);
 void machine_update_dreq(machine_t *m);
 // Acts on what an x32 write reported (x32_effect_t bits).
 void machine_apply_x32_effects(machine_t *m, unsigned effects);
+// Power-on reset of one SH-2 with the machine's wiring (bus and hooks).
+void machine_reset_sh2(machine_t *m, int id);
+// The SH-2s run while the adapter is enabled and RES releases them.
+inline int machine_sh2_released(const machine_t *m)
+{
+    return x32_sys_aden(&m->x32.sys) && x32_sys_res(&m->x32.sys);
+}

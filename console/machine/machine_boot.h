@@ -30,6 +30,14 @@
 //     cartridge is seen with RV = 0) in supervisor mode with interrupts
 //     masked (SR 0x2700) and SSP from the cartridge's long at 0.
 //   - The Z80 stays in reset and the VDP as after power-on.
+//
+// The same SH-2 half runs again whenever the adapter releases the SH-2s
+// (RES written 0 -> 1 with ADEN set, or ADEN set with RES already 1): the
+// boot ROMs run from reset then, so both SH-2s are reset (their on-chip
+// modules too), the program is copied again and the ready words written
+// again, and each SH-2 starts at its entry as above. A header whose program
+// does not fit (only possible for a machine never booted) leaves the SH-2s
+// at their power-on reset, with PC and R15 from the empty boot ROM area.
 #pragma once
 #include <cstdint>
 
@@ -55,3 +63,8 @@ constexpr uint16_t BOOT_SLAVE_READY[2] = {0x535F, 0x4F4B};    // "S_OK"
 // 1 when the cartridge was started, 0 when its header names a program that
 // does not fit (the machine is then left as it was).
 int machine_boot(machine_t *m);
+// The boot ROMs' shared work: the SH-2 program copied into SDRAM and the
+// ready words written (1; 0 when the program does not fit: nothing done).
+int machine_boot_sh2_program(machine_t *m);
+// One SH-2 reset and started where its boot ROM leaves it (see above).
+void machine_restart_sh2(machine_t *m, int id);

@@ -1,6 +1,7 @@
 // The scheduler's slices and catch-up (see machine_scheduler.h).
 #include "console/machine/machine_scheduler.h"
 
+#include "console/machine/machine_boot.h"
 #include "console/vdp/vdp_timing.h"
 
 int64_t machine_cpu_time(const machine_t *m, int cpu)
@@ -48,20 +49,14 @@ static void run_68k_to(machine_t *m, int64_t mclk)
     m->busy[MACHINE_68K] = 0;
 }
 
-// The SH-2s run while the adapter is enabled and RES releases them; held,
-// their time passes without instructions.
-static int sh2_released(const machine_t *m)
-{
-    return x32_sys_aden(&m->x32.sys) && x32_sys_res(&m->x32.sys);
-}
-
 static void run_sh2_to(machine_t *m, int id, int64_t mclk)
 {
     const int cpu = MACHINE_MASTER + id;
     const int64_t budget = machine_sh2_clocks(mclk) - m->sh2_done[id];
     if (m->busy[cpu] || budget <= 0)
         return;
-    if (!sh2_released(m)) {
+    // Held, their time passes without instructions.
+    if (!machine_sh2_released(m)) {
         m->sh2_done[id] += budget;
         return;
     }
@@ -69,6 +64,10 @@ static void run_sh2_to(machine_t *m, int id, int64_t mclk)
     const int32_t left = sh2_run(&m->sh2[id], (int32_t)budget);
     m->busy[cpu] = 0;
     m->sh2_done[id] += budget - left;
+    if (m->restart_due[id]) {
+        machine_restart_sh2(m, id);
+        machine_update_irqs(m);
+    }
 }
 
 static void run_z80_to(machine_t *m, int64_t mclk)
