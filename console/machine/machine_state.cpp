@@ -100,7 +100,10 @@ uint32_t save_chunk(const machine_t *m, int id, uint8_t *out)
         out[1] = m->pad_control;
         state_put_le(out + 2, m->buttons, 4);
         return MACHINE_STATE_IO_SIZE;
-    case YM_STATE_CHUNK: ym2612_state_save(&m->ym, out); return YM_STATE_SIZE;
+    case YM_STATE_CHUNK:
+        ym2612_state_save(&m->ym, out);
+        mixer_state_save(&m->mixer, out + YM_STATE_SIZE);
+        return MACHINE_STATE_SOUND_SIZE;
     case YM_TIMER_STATE_CHUNK: ym2612_timer_state_save(&m->ym, out); return YM_TIMER_STATE_SIZE;
     case PSG_STATE_CHUNK: psg_state_save(&m->psg, out); return PSG_STATE_SIZE;
     case z80_state_chunk_id: z80_state_pack(&m->z80, out); return z80_state_size;
@@ -128,6 +131,26 @@ int load_io(machine_t *m, const uint8_t *data, uint32_t size)
     return 1;
 }
 
+// The YM2612's bytes, then the mixer's when present (without them the
+// mixer starts as after power-on). A refused part leaves both as they were.
+int load_sound(machine_t *m, const uint8_t *data, uint32_t size)
+{
+    if (size != (uint32_t)YM_STATE_SIZE && size != MACHINE_STATE_SOUND_SIZE)
+        return 0;
+    uint8_t before[MIXER_STATE_SIZE];
+    mixer_state_save(&m->mixer, before);
+    if (size == MACHINE_STATE_SOUND_SIZE) {
+        if (!mixer_state_load(&m->mixer, data + YM_STATE_SIZE, MIXER_STATE_SIZE))
+            return 0;
+    } else {
+        mixer_init(&m->mixer, m->mixer.m68k_clock);
+    }
+    if (ym2612_state_load(&m->ym, data, YM_STATE_SIZE))
+        return 1;
+    mixer_state_load(&m->mixer, before, MIXER_STATE_SIZE);
+    return 0;
+}
+
 } // namespace
 
 int machine_state_save(const machine_t *m, machine_chunk_writer_fn writer, void *user, uint8_t *scratch)
@@ -153,7 +176,7 @@ int machine_state_load_chunk(machine_t *m, int id, const uint8_t *data, uint32_t
     switch (id) {
     case CHUNK_M68K: return m68k_cpu_unpack(&m->m68k, data, size);
     case MACHINE_STATE_IO_CHUNK: return load_io(m, data, size);
-    case YM_STATE_CHUNK: return ym2612_state_load(&m->ym, data, (int)size);
+    case YM_STATE_CHUNK: return load_sound(m, data, size);
     case YM_TIMER_STATE_CHUNK: return ym2612_timer_state_load(&m->ym, data, (int)size);
     case PSG_STATE_CHUNK: return psg_state_load(&m->psg, data, (int)size);
     case z80_state_chunk_id: return z80_state_unpack(&m->z80, data, size);

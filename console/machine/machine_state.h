@@ -9,6 +9,15 @@
 //      (MCLK); each in its processor's own unit and origin (the frame start
 //      converted to that unit, rounded down)
 //   24 "IO" 16 bytes: 0 pad 1 data, 1 pad 1 control, 2-5 the buttons; rest 0
+// and one chunk shared with a chip:
+//   60 the YM2612's chunk (YM_STATE_SIZE bytes, ym2612_state.h) followed by
+//      the mixer's (MIXER_STATE_SIZE bytes, mixer_state.h): the carried
+//      output time and the held samples, without which a loaded state would
+//      not give the same sound. They go here because the mixer is the
+//      sound's last stage and this is the sound's variable chunk; chunk 7 is
+//      full, and chunk 61 belongs to the I/O devices, reset when it is
+//      missing, which the sound must not be. A chunk 60 of the YM's bytes
+//      alone is taken too: the mixer then starts as after power-on.
 // and the memories: 2 RAM, 33 the 68000 vector area, 34/35 the SH-2 boot
 // ROM areas, 36 SDRAM. A state is taken between frames.
 // Example: a state saved after 10 frames holds in chunk 7 the frame start
@@ -17,11 +26,14 @@
 #include <cstdint>
 
 #include "console/machine/machine.h"
+#include "console/mixer/mixer_state.h"
+#include "console/ym2612/ym2612_state.h"
 
 constexpr int MACHINE_STATE_EMU_CHUNK = 7;
 constexpr int MACHINE_STATE_EMU_SIZE = 32;
 constexpr int MACHINE_STATE_IO_CHUNK = 24;
 constexpr int MACHINE_STATE_IO_SIZE = 16;
+constexpr uint32_t MACHINE_STATE_SOUND_SIZE = YM_STATE_SIZE + MIXER_STATE_SIZE;   // chunk 60
 constexpr uint32_t MACHINE_STATE_CHUNK_LIMIT = 0x40000;   // the largest chunk (SDRAM, DRAM)
 
 // Receives one chunk; returns 1, or 0 to stop the save.

@@ -1,11 +1,12 @@
 // Frames: an SH-2's drawing composed after the swap, two identical runs, and
 // a saved state resuming to the same frames.
 #include "console_machine/machine_fixture.h"
-#include "console/machine/machine_state.h"
+#include "console_machine/machine_state_copy.h"
 #include "console/x32/x32_state.h"
 
 using namespace machine_cart;
 using namespace machine_fixture;
+using namespace machine_state_copy;
 
 namespace {
 
@@ -53,14 +54,6 @@ TEST(MachineDeterminism, TwoRunsGiveTheSameFramesAndMemory)
         EXPECT_EQ(first->sh2[0].total_cycles, b.m->sh2[0].total_cycles);
         EXPECT_EQ(first->m68k.clock, b.m->m68k.clock);
     }
-}
-
-struct chunk_t { int id; std::vector<uint8_t> bytes; };
-
-int collect_chunk(void *user, int id, const uint8_t *data, uint32_t size)
-{
-    ((std::vector<chunk_t> *)user)->push_back({id, std::vector<uint8_t>(data, data + size)});
-    return 1;
 }
 
 TEST(MachineState, AStateSavedBetweenFramesResumesToTheSameFrames)

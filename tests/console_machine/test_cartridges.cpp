@@ -4,7 +4,6 @@
 // when the cross tools were missing and nothing was built.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,29 +12,13 @@
 #include "console/machine/machine.h"
 #include "console/machine/machine_boot.h"
 #include "console/machine/machine_frame.h"
+#include "console_machine/machine_cart_file.h"
+
+using machine_cart_file::read_cartridge;
 
 namespace {
 
 constexpr int CART_TEST_FRAMES = 10;   // every cartridge is done within a frame or two
-
-std::vector<uint8_t> read_cartridge(const char *name)
-{
-    std::vector<uint8_t> rom;
-#ifdef ZELK_CARTRIDGE_DIR
-    const std::string path = std::string(CART_DIR) + "/" + name;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return rom;
-    uint8_t chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, f)) > 0)
-        rom.insert(rom.end(), chunk, chunk + got);
-    fclose(f);
-#else
-    (void)name;
-#endif
-    return rom;
-}
 
 // Boots the cartridge and runs CART_TEST_FRAMES frames; 0 when it did not boot.
 int run_cartridge(machine_t *m, const std::vector<uint8_t> &rom)
