@@ -82,10 +82,14 @@ struct machine_t {
     uint8_t master_bios[MACHINE_MASTER_BIOS_BYTES];
     uint8_t slave_bios[MACHINE_SLAVE_BIOS_BYTES];
 
-    // Pad 1: buttons from the caller (bit set = pressed), the port's data
-    // and control registers as the 68000 wrote them.
+    // Pad 1 (machine_pad.h): buttons from the caller (bit set = pressed),
+    // the port's data and control registers as the 68000 wrote them, the
+    // six-button pad's count of TH falls and the MCLK time TH last changed.
     uint32_t buttons;
     uint8_t pad_data, pad_control;
+    uint8_t pad_falls;
+    int64_t pad_th_mclk;
+    uint8_t pad_chunk_loaded;     // chunk 61 taken since the last machine_state_loaded
 
     // Scheduler.
     int64_t now;                  // MCLK every processor has reached

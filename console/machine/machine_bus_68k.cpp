@@ -1,6 +1,7 @@
 // The 68000's bus on the 32X (see machine_bus_68k.h).
 #include "console/machine/machine_bus_68k.h"
 
+#include "console/machine/machine_pad.h"
 #include "console/machine/machine_scheduler.h"
 #include "console/machine/machine_x32_link.h"
 #include "console/vdp/vdp_ports.h"
@@ -21,7 +22,6 @@ constexpr uint32_t SYS_BASE = 0xA15100, VDP32_BASE = 0xA15180, PAL_BASE = 0xA152
 constexpr uint32_t VDP_BASE = 0xC00000, VDP_END = 0xE00000;
 constexpr uint32_t RAM_BASE = 0xE00000;
 constexpr uint8_t IO_VERSION = 0xA0;
-constexpr uint8_t PAD_TH = 0x40;
 
 machine_t *machine_of(void *user) { return (machine_t *)user; }
 
@@ -39,23 +39,11 @@ uint8_t low_byte(const machine_t *m, uint32_t a)
     return a < MACHINE_VECTOR_BYTES ? m->vectors[a] : 0;
 }
 
-uint8_t pad_read(const machine_t *m)
-{
-    const uint32_t pressed = m->buttons;
-    const int th = (m->pad_control & PAD_TH) ? (m->pad_data & PAD_TH) != 0 : 1;
-    uint8_t in;
-    if (th)
-        in = (uint8_t)(PAD_TH | (~pressed & 0x3F));
-    else
-        in = (uint8_t)((~pressed & 0x03) | (~pressed >> 2 & 0x30));
-    return (uint8_t)((in & ~m->pad_control & 0x7F) | (m->pad_data & m->pad_control & 0x7F));
-}
-
-uint8_t io_read(const machine_t *m, uint32_t offset)
+uint8_t io_read(machine_t *m, uint32_t offset)
 {
     switch (offset) {
     case 0x01: return IO_VERSION;
-    case 0x03: return pad_read(m);
+    case 0x03: return machine_pad_read(m);
     case 0x09: return m->pad_control;
     default: return 0;
     }
@@ -63,8 +51,8 @@ uint8_t io_read(const machine_t *m, uint32_t offset)
 
 void io_write(machine_t *m, uint32_t offset, uint8_t value)
 {
-    if (offset == 0x03) m->pad_data = value;
-    else if (offset == 0x09) m->pad_control = value;
+    if (offset == 0x03) machine_pad_write(m, 0, value);
+    else if (offset == 0x09) machine_pad_write(m, 1, value);
 }
 
 uint32_t pc_of(const machine_t *m) { return m68k_cpu_pc(&m->m68k); }

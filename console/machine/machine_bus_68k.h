@@ -17,9 +17,8 @@
 //   C00000-C0001F  VDP ports (00 data, 04 control, 08 HV; 11-17 odd: PSG)
 //   E00000-FFFFFF  68000 RAM, 64 KB mirrored
 // Long accesses are two word accesses, high word first. Byte writes to the
-// VDP ports put the byte in both halves. Pad 1 is a three-button pad: with TH
-// high the data port reads 0 1 C B R L D U (a pressed button reads 0), with
-// TH low 0 0 S A 0 0 D U.
+// VDP ports put the byte in both halves. Pad 1 is a six-button pad
+// (machine_pad.h).
 //
 // Example: with ADEN = 1 and RV = 0, a read of 0x000200 gives 0 while 0x880200
 // gives the cartridge's bytes at 0x200.

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "console/m68k/m68k_state.h"
+#include "console/machine/machine_pad.h"
+#include "console/machine/machine_scheduler.h"
 #include "console/psg/psg_state.h"
 #include "console/sh2/sh2_state.h"
 #include "console/vdp/vdp_state.h"
@@ -21,10 +23,9 @@ enum : int {
     CHUNK_M68K_BIOS = 33, CHUNK_MSH2_BIOS = 34, CHUNK_SSH2_BIOS = 35, CHUNK_SDRAM = 36,
 };
 
-// The file's order for a 32X cartridge (chunk 61, the pad's own state, is
-// not written: the pad keeps nothing beyond the IO chunk).
+// The file's order for a 32X cartridge.
 const int ORDER[] = {
-    CHUNK_M68K, CHUNK_RAM, VDP_CHUNK_VSRAM, MACHINE_STATE_IO_CHUNK, YM_STATE_CHUNK, YM_TIMER_STATE_CHUNK,
+    CHUNK_M68K, CHUNK_RAM, VDP_CHUNK_VSRAM, MACHINE_STATE_IO_CHUNK, MACHINE_PAD_CHUNK, YM_STATE_CHUNK, YM_TIMER_STATE_CHUNK,
     PSG_STATE_CHUNK, z80_state_chunk_id, z80_ram_chunk_id, VDP_CHUNK_VRAM, VDP_CHUNK_CRAM,
     MACHINE_STATE_EMU_CHUNK, VDP_CHUNK_EXTRA, VDP_CHUNK_VIDEO, CHUNK_MSH2, CHUNK_MSH2_DATA, CHUNK_MSH2_PERI,
     CHUNK_SSH2, CHUNK_SSH2_DATA, CHUNK_SSH2_PERI, X32_STATE_REGS_CHUNK, CHUNK_M68K_BIOS, CHUNK_MSH2_BIOS,
@@ -100,6 +101,7 @@ uint32_t save_chunk(const machine_t *m, int id, uint8_t *out)
         out[1] = m->pad_control;
         state_put_le(out + 2, m->buttons, 4);
         return MACHINE_STATE_IO_SIZE;
+    case MACHINE_PAD_CHUNK: machine_pad_state_save(m, out); return MACHINE_PAD_STATE_SIZE;
     case YM_STATE_CHUNK:
         ym2612_state_save(&m->ym, out);
         mixer_state_save(&m->mixer, out + YM_STATE_SIZE);
@@ -176,6 +178,11 @@ int machine_state_load_chunk(machine_t *m, int id, const uint8_t *data, uint32_t
     switch (id) {
     case CHUNK_M68K: return m68k_cpu_unpack(&m->m68k, data, size);
     case MACHINE_STATE_IO_CHUNK: return load_io(m, data, size);
+    case MACHINE_PAD_CHUNK:
+        if (!machine_pad_state_load(m, data, size))
+            return 0;
+        m->pad_chunk_loaded = 1;
+        return 1;
     case YM_STATE_CHUNK: return load_sound(m, data, size);
     case YM_TIMER_STATE_CHUNK: return ym2612_timer_state_load(&m->ym, data, (int)size);
     case PSG_STATE_CHUNK: return psg_state_load(&m->psg, data, (int)size);
@@ -198,6 +205,12 @@ int machine_state_load_chunk(machine_t *m, int id, const uint8_t *data, uint32_t
 
 void machine_state_loaded(machine_t *m)
 {
+    if (!m->pad_chunk_loaded)
+        machine_pad_reset(m);
+    m->pad_chunk_loaded = 0;
+    const int64_t t = machine_cpu_time(m, MACHINE_68K);
+    if (m->pad_th_mclk > t)   // TH cannot have changed after the state was taken
+        m->pad_th_mclk = t;
     vdp_state_loaded(&m->vdp, 1);
     for (int id = 0; id < 2; id++)
         sh2_forget_lines(&m->sh2[id]);

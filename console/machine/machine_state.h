@@ -9,7 +9,9 @@
 //      (MCLK); each in its processor's own unit and origin (the frame start
 //      converted to that unit, rounded down)
 //   24 "IO" 16 bytes: 0 pad 1 data, 1 pad 1 control, 2-5 the buttons; rest 0
-// and one chunk shared with a chip:
+// the pad's chunk 61 (machine_pad.h), written right after chunk 24 (a state
+// without it leaves the pad's count as after power-on), and one chunk
+// shared with a chip:
 //   60 the YM2612's chunk (YM_STATE_SIZE bytes, ym2612_state.h) followed by
 //      the mixer's (MIXER_STATE_SIZE bytes, mixer_state.h): the carried
 //      output time and the held samples, without which a loaded state would
@@ -43,6 +45,7 @@ typedef int (*machine_chunk_writer_fn)(void *user, int id, const uint8_t *data, 
 // (MACHINE_STATE_CHUNK_LIMIT bytes). 1 when every write succeeded.
 int machine_state_save(const machine_t *m, machine_chunk_writer_fn writer, void *user, uint8_t *scratch);
 // Takes one chunk (1; 0 for an unknown id or a chunk its owner refuses).
+// A load is the chunks of one file, then machine_state_loaded.
 int machine_state_load_chunk(machine_t *m, int id, const uint8_t *data, uint32_t size);
 // After the chunks: rebuilds what depends on them.
 void machine_state_loaded(machine_t *m);

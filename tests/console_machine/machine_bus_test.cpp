@@ -141,6 +141,9 @@ TEST(Machine68kMap, PadOneReadsTheCallersButtonsInBothHalves)
     const uint32_t cases[] = {0x00, 0x01 | 0x10 | 0x40, 0x0C | 0x20 | 0x80, 0xFF};
     machine_68k_write8(m, 0xA10009, 0x40);   // TH an output
     for (uint32_t pressed : cases) {
+        // TH still for longer than the six-button pad's timeout: each case
+        // starts from the pad's first round.
+        machine_run_to(m, m->now + 2 * 80540);
         m->buttons = pressed;
         machine_68k_write8(m, 0xA10003, 0x40);
         // TH high: 1 C B R L D U, active low.

@@ -67,7 +67,7 @@ TEST(MachineState, AStateSavedBetweenFramesResumesToTheSameFrames)
     std::vector<chunk_t> chunks;
     std::vector<uint8_t> scratch(MACHINE_STATE_CHUNK_LIMIT);
     ASSERT_EQ(1, machine_state_save(m, collect_chunk, &chunks, scratch.data()));
-    EXPECT_EQ(28u, chunks.size());
+    EXPECT_EQ(29u, chunks.size());
     EXPECT_EQ(1, chunks.front().id);
     EXPECT_EQ(X32_STATE_EVENTS_CHUNK, chunks.back().id);
 
