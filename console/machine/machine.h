@@ -93,6 +93,7 @@ struct machine_t {
 
     // Scheduler.
     int64_t now;                  // MCLK every processor has reached
+    int64_t run_until;            // where the current machine_run_to ends (MCLK)
     int32_t slice_mclk;
     int64_t m68k_given;           // 68000 cycles handed to its run loop
     int32_t m68k_run_start;       // ctx.cycles when the current run began

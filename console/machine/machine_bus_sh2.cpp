@@ -1,7 +1,9 @@
 // An SH-2's bus on the 32X (see machine_bus_sh2.h).
 #include "console/machine/machine_bus_sh2.h"
 
+#include "console/machine/machine_scheduler.h"
 #include "console/machine/machine_x32_link.h"
+#include "console/vdp/vdp_timing.h"
 
 namespace {
 
@@ -48,6 +50,27 @@ uint32_t bytes_read(const uint8_t *base, uint32_t limit, uint32_t offset, int si
     return v;
 }
 
+// An access to the cartridge while RV = 1: the SH-2 waits in steps while
+// the others (the 68000 among them) run up to its time, until RV = 0 or the
+// limit in machine_bus_sh2.h. Only the processor's own accesses wait (their
+// cost is its clock); its DMA's do not.
+void cart_wait(machine_t *m, int id, int32_t *cycles)
+{
+    sh2_t *s = &m->sh2[id];
+    const int cpu = MACHINE_MASTER + id;
+    if (cycles != &s->clock || !m->busy[cpu])
+        return;
+    const int64_t frame_end = m->frame_start + (int64_t)vdp_lines_per_frame(&m->vdp) * VDP_MCLK_PER_LINE - 1;
+    const int64_t limit = m->busy[MACHINE_68K] ? machine_cpu_time(m, MACHINE_68K)
+                                                : (m->run_until > frame_end ? m->run_until : frame_end);
+    const int64_t last = machine_sh2_clocks(limit) - m->sh2_done[id];   // the clock at the limit
+    const int32_t step = (int32_t)machine_sh2_clocks(m->slice_mclk);
+    while (x32_sys_rv(&m->x32.sys) && s->clock < last) {
+        s->clock = (int32_t)(last - s->clock < step ? last : s->clock + step);
+        machine_catch_up(m, cpu);
+    }
+}
+
 uint32_t read(void *user, uint32_t address, int size, int32_t *cycles)
 {
     machine_sh2_link_t *link = (machine_sh2_link_t *)user;
@@ -61,6 +84,7 @@ uint32_t read(void *user, uint32_t address, int size, int32_t *cycles)
         *cycles += x32_wait(t.area, 0);
         return machine_x32_read(m, X32_MASTER + link->id, t.area, t.offset, size);
     case DEV_CART:
+        cart_wait(m, link->id, cycles);
         *cycles += MACHINE_SH2_WAIT_CART;
         return bytes_read(m->rom, m->rom_size, t.offset, size);
     case DEV_SDRAM:

@@ -13,6 +13,15 @@
 // instruction counts): boot ROM and system registers 1, VDP registers and
 // palette 5, cartridge 8, frame buffer read 5 and write 2, SDRAM read 12 and
 // write 2.
+// The cartridge belongs to the 68000's side while RV = 1 (the Mega Drive
+// VDP's DMA reads it there): an SH-2's own cartridge access then waits,
+// SH-2 time passing in steps of the scheduler's slice while the other
+// processors run up to it, until the 68000 clears RV. The wait ends at the
+// latest at the frame's end (or the scheduler's current run's, if later),
+// or at the 68000's time when the SH-2 runs inside the 68000's catch-up;
+// the access is then made with RV still 1 (the processor cannot be stopped
+// inside an instruction). While it waits, the others may pass the frame's
+// line events, which the 32X then sees late. The SH-2's DMA does not wait.
 // Example: a word read of 0x26001000 returns SDRAM bytes 0x1000-0x1001 and
 // adds 11 to the processor's cycles.
 #pragma once

@@ -101,6 +101,7 @@ void machine_catch_up(machine_t *m, int accessor)
 
 void machine_run_to(machine_t *m, int64_t mclk)
 {
+    m->run_until = mclk;
     while (m->now < mclk) {
         int64_t next = m->now + m->slice_mclk;
         if (next > mclk)

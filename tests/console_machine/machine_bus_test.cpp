@@ -176,3 +176,90 @@ TEST(MachineDreq, PwmTimerRequestsDriveTheMastersChannelOneInEdgeMode)
 }
 
 } // namespace
+
+namespace {
+
+// Master: waits for the go signal, reads the cartridge's long at 0x200
+// (cache-through) and writes its low word to comm port 5.
+const uint16_t CART_READER[] = {
+    0xD404,   // 00 mov.l @(0x14),r4    go port
+    0x6041,   // 02 mov.w @r4,r0
+    0x2008,   // 04 tst r0,r0
+    0x89FC,   // 06 bt 02
+    0xD103,   // 08 mov.l @(0x18),r1    0x22000200
+    0x6212,   // 0A mov.l @r1,r2        the cartridge read
+    0xD303,   // 0C mov.l @(0x1C),r3    port 5
+    0x2321,   // 0E mov.w r2,@r3
+    0xAFFE,   // 10 bra 10
+    0x0009,   // 12  nop
+};
+constexpr uint32_t CART_LONG = 0x1234ABCD;
+constexpr uint32_t M68K_RAM_STORES = 60;   // the 68000's time with RV set: 60 stores of 20 cycles
+
+// The 68000 (RV set or not) gives the go signal, keeps busy, writes port 7,
+// then clears RV (unless told not to). The master's write to port 5 follows its cartridge read.
+std::vector<uint8_t> rv_cart(int set_rv, int clear_rv = 1)
+{
+    std::vector<m68k_store_t> stores;
+    if (set_rv)
+        stores.push_back({0xA15106, 1, 0});
+    stores.push_back({M68K_GO_PORT, 1, 0});
+    for (uint32_t i = 0; i < M68K_RAM_STORES; i++)
+        stores.push_back({0xFF0000 + 2 * i, i, 0});
+    stores.push_back({0xA1512E, 1, 0});
+    if (clear_rv)
+        stores.push_back({0xA15106, 0, 0});
+    std::vector<uint8_t> rom = build(stores, {});
+    for (size_t i = 0; i < std::size(CART_READER); i++)
+        put16(rom, SH2_SOURCE + 2 * (uint32_t)i, CART_READER[i]);
+    put32(rom, SH2_SOURCE + 0x14, GO_PORT);
+    put32(rom, SH2_SOURCE + 0x18, 0x22000200);
+    put32(rom, SH2_SOURCE + 0x1C, 0x2000402A);
+    put32(rom, 0x200, CART_LONG);
+    return rom;
+}
+
+const comm_call *comm_write(uint32_t cpu, uint32_t offset)
+{
+    for (const comm_call &c : comm_calls)
+        if (c.cpu == cpu && c.offset == offset)
+            return &c;
+    return nullptr;
+}
+
+TEST(MachineCartStall, AnSh2CartridgeReadWaitsWhileRvIsSet)
+{
+    for (int set_rv = 0; set_rv <= 1; set_rv++) {
+        booted b(rv_cart(set_rv));
+        machine_frame(b.m.get(), 0);
+        EXPECT_EQ(CART_LONG & 0xFFFF, b.m->x32.sys.comm[5]) << set_rv;
+        const comm_call *m68k = comm_write(0, 0x2E), *master = comm_write(1, 0x2A);
+        ASSERT_TRUE(m68k && master) << set_rv;
+        // Port 7 is written 20 68000 cycles before RV clears: with RV the
+        // master's read ends after that; without, long before.
+        if (set_rv) {
+            EXPECT_GT(master->writer_time, m68k->writer_time);
+            EXPECT_LT(master->writer_time, m68k->writer_time + 1000) << "the wait ends soon after RV clears";
+        }
+        else {
+            EXPECT_LT(master->writer_time, m68k->writer_time - 7 * 20 * (int64_t)M68K_RAM_STORES / 2);
+        }
+    }
+}
+
+TEST(MachineCartStall, AWaitForAnRvNeverClearedEndsWithTheFrame)
+{
+    booted b(rv_cart(1, 0));
+    machine_frame(b.m.get(), 0);
+    EXPECT_EQ(nullptr, comm_write(1, 0x2A)) << "the read takes the whole first frame";
+    EXPECT_LE(b.m->vdp_mclk, 262 * 3420 - 1) << "nothing passes the frame's end before its picture is taken";
+    machine_frame(b.m.get(), 0);
+    const comm_call *master = comm_write(1, 0x2A);
+    ASSERT_TRUE(master);
+    EXPECT_EQ(CART_LONG & 0xFFFF, b.m->x32.sys.comm[5]);
+    const int64_t frame_end = 262 * 3420;
+    EXPECT_GE(master->writer_time, frame_end - 1);
+    EXPECT_LT(master->writer_time, frame_end + 1000);
+}
+
+} // namespace
