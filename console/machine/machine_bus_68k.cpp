@@ -21,7 +21,11 @@ constexpr uint32_t MARS_BASE = 0xA130EC, MARS_END = 0xA130F0;
 constexpr uint32_t SYS_BASE = 0xA15100, VDP32_BASE = 0xA15180, PAL_BASE = 0xA15200, PAL_END = 0xA15400;
 constexpr uint32_t VDP_BASE = 0xC00000, VDP_END = 0xE00000;
 constexpr uint32_t RAM_BASE = 0xE00000;
+constexpr uint32_t IO_VERSION_AT = 0x01, IO_PAD1_DATA = 0x03, IO_PAD1_CONTROL = 0x09;
 constexpr uint8_t IO_VERSION = 0xA0;
+// What a read of an address nothing answers gives (choice: the 68000 sees
+// its open bus there; 0 keeps such reads deterministic).
+constexpr uint32_t UNMAPPED_READ = 0;
 
 machine_t *machine_of(void *user) { return (machine_t *)user; }
 
@@ -42,17 +46,17 @@ uint8_t low_byte(const machine_t *m, uint32_t a)
 uint8_t io_read(machine_t *m, uint32_t offset)
 {
     switch (offset) {
-    case 0x01: return IO_VERSION;
-    case 0x03: return machine_pad_read(m);
-    case 0x09: return m->pad_control;
+    case IO_VERSION_AT: return IO_VERSION;
+    case IO_PAD1_DATA: return machine_pad_read(m);
+    case IO_PAD1_CONTROL: return m->pad_control;
     default: return 0;
     }
 }
 
 void io_write(machine_t *m, uint32_t offset, uint8_t value)
 {
-    if (offset == 0x03) machine_pad_write(m, 0, value);
-    else if (offset == 0x09) machine_pad_write(m, 1, value);
+    if (offset == IO_PAD1_DATA) machine_pad_write(m, 0, value);
+    else if (offset == IO_PAD1_CONTROL) machine_pad_write(m, 1, value);
 }
 
 uint32_t pc_of(const machine_t *m) { return m68k_cpu_pc(&m->m68k); }
@@ -90,6 +94,13 @@ uint16_t rom_word_at(const machine_t *m, uint32_t a)
     return (uint16_t)(cart_byte(m, offset) << 8 | cart_byte(m, offset + 1));
 }
 
+// The areas the byte reader answers itself.
+int byte_area(uint32_t a)
+{
+    return (a >= Z80_BASE && a < Z80_END) || (a >= IO_BASE && a < IO_END) || (a & ~1u) == Z80_BUSREQ ||
+           (a >= MARS_BASE && a < MARS_END);
+}
+
 } // namespace
 
 uint32_t machine_68k_read16(void *user, uint32_t address)
@@ -102,6 +113,10 @@ uint32_t machine_68k_read16(void *user, uint32_t address)
     if (a >= ROM_FIXED && a < ROM_BANK_END) return rom_word_at(m, a);
     if (x32_area(a, &area, &offset)) return machine_x32_read(m, X32_68K, area, offset, 2);
     if (a >= VDP_BASE && a < VDP_END) return vdp_port_read(m, a & 0x1F);
+    // The byte-wide areas answer word reads through the byte reader; nothing
+    // else answers, and must not send the byte reader back here.
+    if (!byte_area(a))
+        return UNMAPPED_READ;
     const uint32_t hi = machine_68k_read8(user, a);
     return hi << 8 | (a >= Z80_BASE && a < Z80_END ? hi : machine_68k_read8(user, a + 1));
 }
@@ -118,6 +133,10 @@ uint32_t machine_68k_read8(void *user, uint32_t address)
     if ((a & ~1u) == Z80_BUSREQ) return (a & 1) ? 0 : (z80_md_bus_granted(&m->z80) ? 0 : 1);
     if (a >= MARS_BASE && a < MARS_END) return x32_mars_read8(a - MARS_BASE);
     if (x32_area(a, &area, &offset)) return machine_x32_read(m, X32_68K, area, offset, 1);
+    // The word-wide areas (the cartridge windows, the VDP) answer byte reads
+    // with a half of their word.
+    if (!((a >= ROM_FIXED && a < ROM_BANK_END) || (a >= VDP_BASE && a < VDP_END)))
+        return UNMAPPED_READ;
     const uint32_t word = machine_68k_read16(user, a & ~1u);
     return (a & 1) ? word & 0xFF : word >> 8;
 }

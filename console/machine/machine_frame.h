@@ -25,5 +25,6 @@ constexpr int32_t MACHINE_HBLANK_MCLK = 2864;
 
 // Hands over and composes the 32X lines the VDP has drawn by `mclk`.
 void machine_layer_catch_up(machine_t *m, int64_t mclk);
-// Runs one frame with pad 1's buttons (bit set = pressed: U D L R B C A S).
+// Runs one frame with pad 1's buttons (bit n set = letter n of
+// "UDLRBCASZYXM" pressed; machine_pad.h).
 void machine_frame(machine_t *m, uint32_t buttons);

@@ -6,7 +6,9 @@
 // every other processor that is not itself inside its run loop up to the
 // accessor's time; a 68000 comm-port write is covered by that rule too (the
 // SH-2s catch up whenever they lag, which includes a lag of more than 64
-// 68000 cycles). Nothing skips polling loops.
+// 68000 cycles). Nothing skips polling loops. While the adapter holds the
+// SH-2s (ADEN or RES 0) their time passes without instructions; a release
+// restarts them (machine_boot.h), one inside its run loop as that run ends.
 //
 // Example: slice 119 MCLK; machine_run_to(m, 238) runs two slices: the 68000
 // to cycle 17 then 34, each SH-2 to cycle 51 then 102, the Z80 to T-state 7
