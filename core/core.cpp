@@ -9,7 +9,12 @@
 // core_button_letters(0x00F0) writes "SABC" back (the letters always come out
 // in the order S A B C U D L R X Y Z M, the order of a six-button pad's face).
 #include "core/core.h"
+#include "console/stand_in/cartridge_program.h"
 #include "console/stand_in/stand_in.h"
+#include "console/stand_in/state_chunks.h"
+#include "core/emulator.h"
+#include "core/emulator_state.h"
+#include "core/state_file.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -24,41 +29,66 @@ int core_visible_top = 8;
 int core_visible_lines = 224;
 int16_t core_audio_samples[CORE_AUDIO_BYTES / 2];
 int core_audio_frame_count;
+int16_t core_mix_buffer[CORE_AUDIO_BYTES / 2];
+int core_on_emulator;
 
 static constexpr const char BUTTON_LETTERS[] = "UDLRBCASZYXM";   // by bit number
 static constexpr const char LETTER_ORDER[] = "SABCUDLRXYZM";     // order written out
 static constexpr int BUTTON_COUNT = 12;
 static constexpr int AUDIO_BYTES_PER_FRAME = 4;                   // stereo 16-bit
 
+// The image is read by the stand-in's loader (which keeps it for the views
+// of either machine). A cartridge that carries a stand-in program's marker
+// runs there; any other starts on the emulator's machine.
 int core_init(const char *rom_path, int sound_rate)
 {
+    core_on_emulator = 0;
     if (!machine_load_rom(rom_path)) {
         fprintf(stderr, "cannot load %s\n", rom_path);
         return -1;
     }
-    machine_reset(sound_rate);
     core_audio_frame_count = 0;
+    if (cartridge_program_known()) {
+        machine_reset(sound_rate);
+        return 0;
+    }
+    // The emulator's machine mixes at its own fixed rate.
+    if (sound_rate != MIXER_RATE)
+        lprintf("core: sound is mixed at %d Hz, not %d\n", MIXER_RATE, sound_rate);
+    if (!emulator_start(machine.rom, machine.rom_size) || !emulator_state_prepare()) {
+        fprintf(stderr, "cannot load %s\n", rom_path);
+        return -1;
+    }
+    core_on_emulator = 1;
     return 0;
 }
 
 void core_run_frame(uint16_t buttons)
 {
     core_audio_frame_count = 0;
-    machine_run_frame(buttons);
+    if (core_on_emulator)
+        emulator_run_frame(buttons);
+    else
+        machine_run_frame(buttons);
 }
 
-int core_save_state(const char *path) { return machine_save_state(path) ? 1 : 0; }
+static const state_image_t *running_image(void)
+{
+    return core_on_emulator ? &emulator_state_image : &stand_in_state_image;
+}
+
+int core_save_state(const char *path) { return state_file_save(running_image(), path) ? 1 : 0; }
 int core_save_state_aside(const char *path, char *temp, int temp_size)
 {
-    return machine_save_state_aside(path, temp, temp_size) ? 1 : 0;
+    return state_file_save_aside(running_image(), path, temp, temp_size) ? 1 : 0;
 }
-int core_load_state(const char *path) { return machine_load_state(path) ? 1 : 0; }
+int core_load_state(const char *path) { return state_file_load(running_image(), path) ? 1 : 0; }
 
-// The machine keeps the cartridge in file byte order, so the sum runs over the
-// image as loaded (a core that holds it word-swapped must swap around this).
+// Both machines keep the cartridge in file byte order, so the sum runs over
+// the image as loaded (a core that holds it word-swapped must swap around this).
 uint32_t core_rom_crc32(void)
 {
-    return (uint32_t)crc32(0L, machine.rom, machine.rom_size);
+    return (uint32_t)crc32(0L, core_rom(), core_rom_size());
 }
 
 uint16_t core_parse_buttons(const char *text)

@@ -36,6 +36,9 @@ extern int core_visible_lines;
 // stereo frames of it are valid (zeroed by core_run_frame, set by write_sound).
 extern int16_t core_audio_samples[CORE_AUDIO_BYTES / 2];
 extern int core_audio_frame_count;
+// Where the machine mixes a frame's sound (interleaved stereo 16-bit) before
+// it calls write_sound with the byte count; written only by the machine.
+extern int16_t core_mix_buffer[CORE_AUDIO_BYTES / 2];
 
 // --- Adapter ------------------------------------------------------------------
 int core_init(const char *rom_path, int sound_rate);   // 0, or -1 after "cannot load %s\n"

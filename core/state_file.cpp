@@ -1,21 +1,22 @@
-// The machine's state file: writing it atomically and reading it with every
-// check before anything is applied. Layout and chunk contents: state_chunks.h.
+// The state file: writing it atomically and reading it with every check
+// before anything is applied. Layout: state_image.h; the chunks' contents
+// belong to the machine that runs the cartridge.
 //
 // Saving writes a temporary file beside the target ("<path>.XXXXXX"), flushes
 // it to disk and renames it over the target only when every write and the
 // close succeeded, so a failed save never destroys the previous one.
-// Loading reads and checks the whole file into the staging image (which starts
-// as a copy of the running machine, so a short chunk keeps the rest of its
-// memory as it was) and applies it to the machine only when the file is valid.
+// Loading reads and checks the whole file into the machine's staging image
+// (which starts as a copy of the running machine, so a short chunk keeps the
+// rest of its memory as it was) and applies it to the machine only when the
+// file is valid.
 // A path ending in ".gz" (any case) is a gzip stream, written at level 9.
 //
 // Messages go to lprintf with the machine's frame and line as a prefix, e.g.
 // "00012:261: load_state @ 8: bad header\n".
 #include "core/core.h"
 #include "core/file_replace.h"
-#include "console/stand_in/stand_in.h"
 #include "core/regular_file.h"
-#include "console/stand_in/state_chunks.h"
+#include "core/state_file.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -33,6 +34,9 @@ static constexpr int MAGIC_BYTES = 8;
 static constexpr int PATH_LIMIT = 1024;
 static constexpr char TEMP_SUFFIX[] = ".XXXXXX";
 static constexpr size_t SKIP_BUFFER = 4096;
+
+// The machine whose chunks the running save or load moves; set by each entry point.
+static const state_image_t *image;
 
 // One open state stream, plain or gzip; offset counts uncompressed bytes.
 // failed is set when a read met an error rather than the end of the data (a
@@ -58,7 +62,7 @@ static void state_log(const char *format, ...)
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    lprintf("%05i:%03i: %s", (int)(machine.frame % 100000), machine.line, text);
+    lprintf("%05i:%03i: %s", image->frame() % 100000, image->line(), text);
 }
 
 // --- writing -------------------------------------------------------------------
@@ -81,8 +85,7 @@ static int write_le32(stream_t *s, uint32_t v)
 // The identity of the running machine as the identity chunk holds it.
 static void identity_of_machine(uint8_t out[STATE_IDENTITY_LENGTH])
 {
-    const uint32_t words[4] = {(uint32_t)crc32(0L, machine.rom, machine.rom_size), machine.rom_size,
-                               STATE_CONTEXT_FORMAT, 0};
+    const uint32_t words[4] = {core_rom_crc32(), core_rom_size(), image->context_format, 0};
     for (int w = 0; w < 4; w++)
         for (int b = 0; b < 4; b++)
             out[w * 4 + b] = (uint8_t)(words[w] >> (8 * b));
@@ -100,11 +103,11 @@ static int write_contents(stream_t *s)
 {
     if (!stream_write(s, MAGIC, MAGIC_BYTES) || !write_le32(s, STATE_VERSION))
         return 0;
-    state_pack();
-    for (int k = 0; k < STATE_CHUNK_COUNT; k++) {
-        uint8_t id = state_chunks[k].id;
-        if (!stream_write(s, &id, 1) || !write_le32(s, state_chunks[k].length)
-            || !stream_write(s, state_chunk_data(k), state_chunks[k].length))
+    if (!image->pack())
+        return 0;
+    for (int k = 0; k < image->chunk_count(); k++) {
+        const state_chunk_t *c = image->chunk(k);
+        if (!stream_write(s, &c->id, 1) || !write_le32(s, c->length) || !stream_write(s, image->data(k), c->length))
             return 0;
     }
     return write_identity(s);
@@ -145,8 +148,9 @@ static int write_to_fd(int fd, int gzip)
     return ok;
 }
 
-int machine_save_state_aside(const char *path, char *temp, int temp_size)
+int state_file_save_aside(const state_image_t *running, const char *path, char *temp, int temp_size)
 {
+    image = running;
     if (strlen(path) >= PATH_LIMIT || snprintf(temp, temp_size, "%s%s", path, TEMP_SUFFIX) >= temp_size)
         return 0;
     int fd = mkstemp(temp);
@@ -164,10 +168,10 @@ int machine_save_state_aside(const char *path, char *temp, int temp_size)
     return 1;
 }
 
-int machine_save_state(const char *path)
+int state_file_save(const state_image_t *running, const char *path)
 {
     char temp[PATH_LIMIT + sizeof TEMP_SUFFIX];
-    if (!machine_save_state_aside(path, temp, sizeof temp))
+    if (!state_file_save_aside(running, path, temp, sizeof temp))
         return 0;
     if (file_replace(temp, path) != 0) {
         unlink(temp);
@@ -224,11 +228,11 @@ static int skip_bytes(stream_t *s, uint32_t n)
 
 static int read_fixed_chunk(stream_t *s, int k, uint32_t length)
 {
-    const state_chunk_t *c = &state_chunks[k];
+    const state_chunk_t *c = image->chunk(k);
     if (length != c->length)
-        state_log("unexpected len %i, wanted %i (%s)\n", (int)length, (int)c->length, c->name);
+        state_log("unexpected len %i, wanted %i (%s)\n", (int)length, (int)c->length, state_chunk_name(c->id));
     uint32_t take = length < c->length ? length : c->length;
-    if (!read_exact(s, state_chunk_data(k), take))
+    if (!read_exact(s, image->data(k), take))
         return 0;
     if (length > c->length) {
         state_log("load_state @ %x: failed.\n", s->offset);
@@ -246,11 +250,12 @@ static int read_variable_chunk(stream_t *s, int k, uint32_t length)
     }
     if (!read_exact(s, buffer, length))
         return 0;
-    // The stand-in keeps its own size of each chip's state; what a longer
+    // The machine keeps its own size of each chip's state; what a longer
     // chunk holds beyond it has no meaning here.
-    uint32_t keep = length < state_chunks[k].length ? length : state_chunks[k].length;
-    memset(state_chunk_data(k), 0, state_chunks[k].length);
-    memcpy(state_chunk_data(k), buffer, keep);
+    const uint32_t own = image->chunk(k)->length;
+    uint32_t keep = length < own ? length : own;
+    memset(image->data(k), 0, own);
+    memcpy(image->data(k), buffer, keep);
     return 1;
 }
 
@@ -301,14 +306,14 @@ static int read_chunk(stream_t *s, int *saw_devices)
     }
     if (id == STATE_IDENTITY_CHUNK)
         return read_identity(s, length);
-    int k = state_chunk_find(id);
+    int k = state_image_find(image, id);
     if (k < 0) {
         state_log("load_state: skipping unknown chunk %i of size %i\n", id, (int)length);
         return skip_bytes(s, length);
     }
     if (id == STATE_DEVICES_CHUNK)
         *saw_devices = 1;
-    return state_chunks[k].variable ? read_variable_chunk(s, k, length) : read_fixed_chunk(s, k, length);
+    return image->chunk(k)->variable ? read_variable_chunk(s, k, length) : read_fixed_chunk(s, k, length);
 }
 
 // zlib checks a gzip stream's CRC and length only when its trailer is read,
@@ -347,8 +352,9 @@ static int read_contents(stream_t *s, int *saw_devices)
     }
 }
 
-int machine_load_state(const char *path)
+int state_file_load(const state_image_t *running, const char *path)
 {
+    image = running;
     stream_t s = {};
     int fd = regular_file_open_read(path);
     if (fd < 0)
@@ -361,18 +367,40 @@ int machine_load_state(const char *path)
         close(fd);
         return 0;
     }
-    state_pack();
     int saw_devices = 0;
-    int ok = read_contents(&s, &saw_devices);
+    int ok = image->pack() && read_contents(&s, &saw_devices);
     if (s.gz)
         gzclose(s.gz);
     else
         fclose(s.file);
     if (!ok)
         return 0;
-    state_unpack();
-    if (!saw_devices)
-        machine.buttons = 0;   // the pad devices start afresh
-    machine_rebuild();
+    if (!image->unpack(saw_devices)) {
+        state_log("load_state: the machine refused the state\n");
+        return 0;
+    }
     return 1;
+}
+
+// --- the chunk-name table ----------------------------------------------------
+
+const char *state_chunk_name(int id)
+{
+    static const char *const names[] = {
+        "",          "M68K state", "RAM",        "VRAM",            "ZRAM",      "CRAM",      "VSRAM",
+        "emu state", "VIDEO",      "Z80 state",  "PSG",             "",          "",          "",
+        "",          "",           "",           "",                "",          "",          "",
+        "",          "",           "",           "IO",              "",          "MSH2",      "MSH2 data",
+        "MSH2 peri", "SSH2",       "SSH2 data",  "SSH2 peri",       "32X system regs", "M68K BIOS", "MSH2 BIOS",
+        "SSH2 BIOS", "SDRAM",      "DRAM",       "32X palette",     "32X events",
+    };
+    return id >= 0 && id < (int)(sizeof names / sizeof names[0]) ? names[id] : "";
+}
+
+int state_image_find(const state_image_t *in, int id)
+{
+    for (int k = 0; k < in->chunk_count(); k++)
+        if (in->chunk(k)->id == id)
+            return k;
+    return -1;
 }

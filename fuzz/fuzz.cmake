@@ -14,7 +14,7 @@
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "ZELK_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
 endif()
-set(fuzz_harnesses state_file settings cartridge scene fill cmdline)
+set(fuzz_harnesses state_file emulator_state settings cartridge scene fill cmdline)
 if(ZELK_FUZZ_COVERAGE)
   set(ZELK_FUZZ_FLAGS -fprofile-instr-generate -fcoverage-mapping)
   set(ZELK_FUZZ_COMPILE_ONLY "")
@@ -30,7 +30,7 @@ add_library(zelk_fuzz_base STATIC ${fuzz_core} ${fuzz_hle} ${fuzz_check}
             ${CMAKE_SOURCE_DIR}/shell/cmdline.cpp ${CMAKE_SOURCE_DIR}/shell/settings.cpp
             ${CMAKE_SOURCE_DIR}/shell/decimal_number.cpp ${CMAKE_SOURCE_DIR}/shell/paths.cpp
             ${CMAKE_SOURCE_DIR}/tests/support/scene_kit.cpp ${CMAKE_SOURCE_DIR}/tests/support/rom_image.cpp
-            ${CMAKE_SOURCE_DIR}/fuzz/fuzz_common.cpp)
+            ${CMAKE_SOURCE_DIR}/fuzz/fuzz_common.cpp ${CMAKE_SOURCE_DIR}/fuzz/state_load_check.cpp)
 target_compile_options(zelk_fuzz_base PUBLIC ${ZELK_FUZZ_FLAGS} ${ZELK_FUZZ_COMPILE_ONLY})
 target_include_directories(zelk_fuzz_base PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/fuzz)
 target_link_libraries(zelk_fuzz_base PUBLIC SDL2::SDL2 ZLIB::ZLIB ${CMAKE_DL_LIBS})

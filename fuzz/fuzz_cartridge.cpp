@@ -1,6 +1,8 @@
 // The cartridge loader and the identity check over any file: a file loads
-// exactly when it has 1 byte to 4 MiB, the identity check's CRC-32 is the
-// CRC-32 of the file's bytes, and a loaded cartridge runs a frame.
+// only when it has 1 byte to 4 MiB (and, on the emulator's machine, a header
+// whose SH-2 program fits), the identity check's CRC-32 is the CRC-32 of the
+// file's bytes, and a loaded cartridge runs a frame on the real processors,
+// whatever its code.
 #include "fuzz_common.h"
 #include "core/core.h"
 #include "console/stand_in/stand_in.h"
@@ -13,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!fuzz_write_file(rom, data, size))
         return 0;
     const int loaded = core_init(rom.c_str(), 48000) == 0;
-    FUZZ_CHECK(loaded == (size > 0 && size <= MACHINE_ROM_LIMIT));
+    const int fits = size > 0 && size <= STAND_IN_ROM_LIMIT;
+    FUZZ_CHECK(!loaded || fits);
     if (!loaded)
         return 0;
     const uint32_t crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), data, (uInt)size);

@@ -80,23 +80,24 @@ static std::string gzip_bytes(const std::string &bytes)
     return file_bytes(path);
 }
 
-static void state_seeds(void)
+// States of the machine the image runs on, for that machine's harness.
+static void state_seeds(const char *harness, int (*write_image)(const char *, uint32_t))
 {
     const std::string folder = fuzz_folder();
     const std::string rom = folder + "/seed.32x";
-    if (!rom_image_write_supported(rom.c_str(), 0x1000) || core_init(rom.c_str(), 48000) != 0)
+    if (!write_image(rom.c_str(), 0x1000) || core_init(rom.c_str(), 48000) != 0)
         abort();
     core_run_frame(0);
     for (const char *name : {"seed.mds", "seed.gz"}) {
         const std::string path = folder + "/" + name;
         if (!core_save_state(path.c_str()))
             abort();
-        seed("state_file", std::string(1, name[5] == 'g' ? 1 : 0) + file_bytes(path));
+        seed(harness, std::string(1, name[5] == 'g' ? 1 : 0) + file_bytes(path));
     }
     const std::string cut = short_chunks(file_bytes(folder + "/seed.mds"));
-    seed("state_file", std::string(1, 0) + cut);
-    seed("state_file", std::string(1, 1) + gzip_bytes(cut));
-    seed("state_file", std::string(1, 0) + std::string("PicoSEXT\x91\x01\x00\x00", 12));
+    seed(harness, std::string(1, 0) + cut);
+    seed(harness, std::string(1, 1) + gzip_bytes(cut));
+    seed(harness, std::string(1, 0) + std::string("PicoSEXT\x91\x01\x00\x00", 12));
 }
 
 static void settings_seeds(void)
@@ -222,7 +223,8 @@ int main(int argc, char **argv)
     }
     corpus = argv[1];
     mkdir(corpus.c_str(), 0755);
-    state_seeds();
+    state_seeds("state_file", rom_image_write_supported);
+    state_seeds("emulator_state", rom_image_write_emulated);
     settings_seeds();
     cartridge_seeds();
     scene_seeds();

@@ -13,7 +13,7 @@ set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 fuzz="${ZELK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 build="${ZELK_FUZZ_COVERAGE_DIR:-$root/build-fuzz-cov}"
-harnesses="${*:-state_file settings cartridge scene fill cmdline}"
+harnesses="${*:-state_file emulator_state settings cartridge scene fill cmdline}"
 
 for tool in clang++ clang llvm-profdata llvm-cov; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -34,6 +34,7 @@ fi
 sources() {
     case "$1" in
         state_file) echo core/state_file.cpp console/stand_in/state_chunks.cpp ;;
+        emulator_state) echo core/state_file.cpp core/emulator_state.cpp console/machine/machine_state.cpp ;;
         settings) echo shell/settings.cpp shell/decimal_number.cpp ;;
         cartridge) echo core/core.cpp console/stand_in/stand_in.cpp console/stand_in/cartridge_program.cpp ;;
         # (the capture hooks and the in-between pictures are not the builder's)

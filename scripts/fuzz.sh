@@ -6,7 +6,7 @@
 # clang it says so and exits 0.
 #
 #   scripts/fuzz.sh [SECONDS [HARNESS...]]   SECONDS per harness (default 60);
-#                                            harnesses: state_file settings
+#                                            harnesses: state_file emulator_state settings
 #                                            cartridge scene fill cmdline
 #   ZELK_FUZZ_BUILD_DIR=dir                  build folder (default build-fuzz)
 #   ZELK_FUZZ_JOBS=n                         build jobs (default: the cores)
@@ -20,7 +20,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZELK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-harnesses="${*:-state_file settings cartridge scene fill cmdline}"
+harnesses="${*:-state_file emulator_state settings cartridge scene fill cmdline}"
 
 if ! command -v clang++ >/dev/null 2>&1 || ! command -v clang >/dev/null 2>&1; then
     echo "=== fuzz: clang not found, fuzzing skipped"
@@ -44,7 +44,7 @@ fi
 # enough that a run stays fast.
 max_len() {
     case "$1" in
-        state_file) echo 16384 ;;
+        state_file|emulator_state) echo 16384 ;;
         settings) echo 4096 ;;
         cartridge) echo 8192 ;;
         scene) echo 16384 ;;

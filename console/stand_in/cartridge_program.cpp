@@ -23,6 +23,14 @@ static int carries_marker(const cartridge_program_t &p)
     return memcmp(machine.rom + p.marker_offset, p.marker, n) == 0;
 }
 
+int cartridge_program_known(void)
+{
+    for (int i = 0; i < program_count; i++)
+        if (carries_marker(programs[i]))
+            return 1;
+    return 0;
+}
+
 int cartridge_program_start(void)
 {
     for (int i = 0; i < program_count; i++)

@@ -24,3 +24,6 @@ int cartridge_program_register(const cartridge_program_t &program);
 // Called by machine_reset once the memories are at power-on: starts the
 // program whose marker the image carries. 1 when one was started.
 int cartridge_program_start(void);
+// 1 when the loaded image carries the marker of a registered program (the
+// cartridge is then the stand-in's), without starting it.
+int cartridge_program_known(void);

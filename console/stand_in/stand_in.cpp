@@ -38,7 +38,6 @@ stand_in_machine_t &machine = *machine_block();
 stand_in_machine_t machine;
 #endif
 void (*machine_program)(int line);
-int16_t core_mix_buffer[MACHINE_MIX_BYTES / 2];
 
 // Visible lines: the VDP starts in 224-line mode; register 1 bit 3 asks for 240.
 static constexpr int POWER_ON_VISIBLE_LINES = 224;
@@ -49,7 +48,7 @@ int machine_load_rom(const char *path)
     struct stat st;
     if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
-    if (st.st_size <= 0 || (uint64_t)st.st_size > MACHINE_ROM_LIMIT)
+    if (st.st_size <= 0 || (uint64_t)st.st_size > STAND_IN_ROM_LIMIT)
         return 0;
     FILE *f = fopen(path, "rb");
     if (!f)
@@ -59,7 +58,7 @@ int machine_load_rom(const char *path)
     if (got != (size_t)st.st_size)
         return 0;
     machine.rom_size = (uint32_t)got;
-    memset(machine.rom + got, 0xFF, MACHINE_ROM_LIMIT - got);
+    memset(machine.rom + got, 0xFF, STAND_IN_ROM_LIMIT - got);
     return 1;
 }
 
@@ -120,7 +119,7 @@ static void end_frame_sound(void)
     double owed = machine.audio_carry + machine.sound_rate / MACHINE_FRAME_RATE;
     int frames = (int)std::floor(owed);
     machine.audio_carry = owed - frames;
-    int limit = MACHINE_MIX_BYTES / 4;
+    int limit = CORE_AUDIO_BYTES / 4;
     if (frames > limit)
         frames = limit;
     pwm_mix(core_mix_buffer, frames);

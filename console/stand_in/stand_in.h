@@ -15,7 +15,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint32_t MACHINE_ROM_LIMIT = 4u << 20;       // 32X cartridge space
+constexpr uint32_t STAND_IN_ROM_LIMIT = 4u << 20;       // 32X cartridge space
 constexpr uint32_t MACHINE_M68K_RAM_SIZE = 0x10000;
 constexpr uint32_t MACHINE_Z80_RAM_SIZE = 0x2000;
 constexpr uint32_t MACHINE_VRAM_SIZE = 0x10000;
@@ -66,7 +66,7 @@ struct machine_dreq_t {
 // Every memory is held in the console's big-endian byte order; register and
 // palette arrays hold word values.
 struct stand_in_machine_t {
-    uint8_t rom[MACHINE_ROM_LIMIT];
+    uint8_t rom[STAND_IN_ROM_LIMIT];
     uint32_t rom_size;
     uint8_t m68k_ram[MACHINE_M68K_RAM_SIZE];
     uint8_t z80_ram[MACHINE_Z80_RAM_SIZE];
@@ -133,18 +133,8 @@ int machine_mode_lines(void);
 // 1 while the line being run is in the visible area.
 int machine_in_visible_area(void);
 
-// The machine mixes each frame's sound here (interleaved stereo 16-bit) and
+// The machine mixes each frame's sound into core_mix_buffer (core.h) and
 // then calls write_sound with the byte count, as a core's sound callback does.
-constexpr int MACHINE_MIX_BYTES = 8192;
-extern int16_t core_mix_buffer[MACHINE_MIX_BYTES / 2];
-
-// The state file (core/state_file.cpp): 1 on success, else 0. A failed save
-// leaves any earlier file at the path intact; a failed load changes nothing.
-int machine_save_state(const char *path);
-// The state written and flushed to a new temporary file beside path, named in
-// temp; 1 when written, else 0 with nothing left behind.
-int machine_save_state_aside(const char *path, char *temp, int temp_size);
-int machine_load_state(const char *path);
 // Rebuilds what depends on the memories and registers after they were
 // replaced wholesale (state load): converted palette, video mode.
 void machine_rebuild(void);

@@ -8,17 +8,12 @@
 #include <cstring>
 
 const state_chunk_t state_chunks[STATE_CHUNK_COUNT] = {
-    { 1, "M68K state", 96, 0 },   { 2, "RAM", 65536, 0 },       { 6, "VSRAM", 128, 0 },
-    { 24, "IO", 16, 0 },          { 61, "", 16, 1 },            { 60, "", 512, 1 },
-    { 59, "", 16, 1 },            { 10, "PSG", 112, 0 },        { 9, "Z80 state", 96, 0 },
-    { 4, "ZRAM", 8192, 0 },       { 3, "VRAM", 65536, 0 },      { 5, "CRAM", 128, 0 },
-    { 7, "emu state", 32, 0 },    { 58, "", 16, 1 },            { 8, "VIDEO", 64, 0 },
-    { 26, "MSH2", 160, 0 },       { 27, "MSH2 data", 4096, 0 }, { 28, "MSH2 peri", 512, 0 },
-    { 29, "SSH2", 160, 0 },       { 30, "SSH2 data", 4096, 0 }, { 31, "SSH2 peri", 512, 0 },
-    { 32, "32X system regs", 192, 0 }, { 33, "M68K BIOS", 256, 0 },
-    { 34, "MSH2 BIOS", 2048, 0 }, { 35, "SSH2 BIOS", 1024, 0 },
-    { 36, "SDRAM", 262144, 0 },   { 37, "DRAM", 262144, 0 },    { 38, "32X palette", 512, 0 },
-    { 39, "32X events", 64, 0 },
+    { 1, 96, 0 },      { 2, 65536, 0 },  { 6, 128, 0 },     { 24, 16, 0 },     { 61, 16, 1 },
+    { 60, 512, 1 },    { 59, 16, 1 },    { 10, 112, 0 },    { 9, 96, 0 },      { 4, 8192, 0 },
+    { 3, 65536, 0 },   { 5, 128, 0 },    { 7, 32, 0 },      { 58, 16, 1 },     { 8, 64, 0 },
+    { 26, 160, 0 },    { 27, 4096, 0 },  { 28, 512, 0 },    { 29, 160, 0 },    { 30, 4096, 0 },
+    { 31, 512, 0 },    { 32, 192, 0 },   { 33, 256, 0 },    { 34, 2048, 0 },   { 35, 1024, 0 },
+    { 36, 262144, 0 }, { 37, 262144, 0 }, { 38, 512, 0 },   { 39, 64, 0 },
 };
 
 static constexpr uint32_t IMAGE_BYTES = 96 + 65536 + 128 + 16 + 16 + 512 + 16 + 112 + 96 + 8192 +
@@ -35,15 +30,8 @@ uint8_t *state_chunk_data(int chunk)
     return image + offset;
 }
 
-int state_chunk_find(uint8_t id)
-{
-    for (int i = 0; i < STATE_CHUNK_COUNT; i++)
-        if (state_chunks[i].id == id)
-            return i;
-    return -1;
-}
 
-static uint8_t *chunk(uint8_t id) { return state_chunk_data(state_chunk_find(id)); }
+static uint8_t *chunk(uint8_t id) { return state_chunk_data(state_image_find(&stand_in_state_image, id)); }
 
 static void put32(uint8_t *p, uint32_t v)
 {
@@ -209,3 +197,31 @@ void state_unpack(void)
     unpack_video();
     unpack_32x();
 }
+
+// --- the image as the state file takes it ------------------------------------
+
+static int image_chunk_count(void) { return STATE_CHUNK_COUNT; }
+static const state_chunk_t *image_chunk(int k) { return &state_chunks[k]; }
+
+static int image_unpack(int saw_devices)
+{
+    state_unpack();
+    if (!saw_devices)
+        machine.buttons = 0;   // the pad devices start afresh
+    machine_rebuild();
+    return 1;
+}
+
+static int image_frame(void) { return (int)(machine.frame % 100000); }
+static int image_line(void) { return machine.line; }
+
+static int image_pack(void)
+{
+    state_pack();
+    return 1;
+}
+
+const state_image_t stand_in_state_image = {
+    image_chunk_count, image_chunk, state_chunk_data, image_pack, image_unpack,
+    STAND_IN_CONTEXT_FORMAT, image_frame, image_line,
+};

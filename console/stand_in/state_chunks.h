@@ -1,10 +1,6 @@
-// The chunks of the machine's state file and how the machine's memories and
-// registers are packed into them. The file (state_file.cpp) is:
-//
-//   offset 0   8 bytes  magic "PicoSEXT" ("PicoSMCD" is accepted on reading)
-//   offset 8   4 bytes  version 401, little-endian (not checked on reading)
-//   offset 12  chunks to the end of the file: 1 byte id, 4 bytes length n
-//              (little-endian), n bytes of data
+// The stand-in machine's chunks of the state file (the file and its
+// identity chunk: core/state_image.h) and how its memories and registers are
+// packed into them.
 //
 // Chunks in the order they are written, with fixed lengths (variable ones are
 // the stand-in's own sizes, 0 in the table's length column):
@@ -31,50 +27,28 @@
 //     then FIFO word count and words still to come (32-bit), zeros.
 //   devices (61, 16 bytes): pad-1 buttons (16-bit), zeros.
 //
-// After the table's chunks comes the identity chunk (id 120, 16 bytes): the
-// cartridge's CRC-32 and size in bytes, the format of the packed contexts
-// (STATE_CONTEXT_FORMAT), and a zero word. A state whose identity names
-// another cartridge (any image can be given the accepted CRC over its first
-// bytes, but not the same size and CRC of the whole) or another context
-// format is refused before anything is applied: its contexts would leave a
-// stuck machine. A state without the chunk (written before it existed) loads
-// as before; readers that do not know the id skip it.
-// Example: a cartridge of 0x300000 bytes whose CRC-32 is 0x7896B62E, with
-// format 1, gives the data bytes
-// 2E B6 96 78  00 00 30 00  01 00 00 00  00 00 00 00.
 // Example: a saved machine whose D0 is 0x12345678 starts chunk 1 with the
 // bytes 78 56 34 12 right after its id byte 01 and length bytes 60 00 00 00.
 #pragma once
 #include <cstdint>
 
-constexpr uint32_t STATE_VERSION = 401;
+#include "core/state_image.h"
+
 constexpr int STATE_CHUNK_COUNT = 29;
-constexpr uint32_t STATE_MAX_CHUNK = 0x80000;        // longer chunks are refused
-constexpr uint32_t STATE_VARIABLE_LIMIT = 67936;     // largest variable chunk read
-constexpr uint8_t STATE_DEVICES_CHUNK = 61;
-constexpr uint8_t STATE_CD_FIRST = 12, STATE_CD_LAST = 23;
-constexpr uint8_t STATE_IDENTITY_CHUNK = 120;
-constexpr uint32_t STATE_IDENTITY_LENGTH = 16;
 // The layout of the packed contexts (chunks 1, 9, 26, 29 and the variable
 // chip chunks). Raised whenever any of them changes, so that a state written
 // by another layout is refused instead of misread.
-constexpr uint32_t STATE_CONTEXT_FORMAT = 1;
-
-struct state_chunk_t {
-    uint8_t id;
-    const char *name;            // the chunk-name table's name, "" for variable chunks
-    uint32_t length;             // fixed length, or the stand-in's own size of a variable chunk
-    int variable;
-};
+constexpr uint32_t STAND_IN_CONTEXT_FORMAT = 1;
 
 extern const state_chunk_t state_chunks[STATE_CHUNK_COUNT];
 
 // The staging image: every chunk's data at its length. Lives for the whole
 // run; written by state_pack and by the loader, read by state_unpack.
 uint8_t *state_chunk_data(int chunk);
-// Index in state_chunks of an id, or -1.
-int state_chunk_find(uint8_t id);
 // Machine -> image (all chunks), image -> machine (all chunks, values made
 // safe: counts clamped, the audio carry kept in 0..1).
 void state_pack(void);
 void state_unpack(void);
+
+// The image as the state file takes it.
+extern const state_image_t stand_in_state_image;

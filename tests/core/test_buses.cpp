@@ -20,9 +20,9 @@ protected:
         // Each 4 KB block of the 4 MB holds its own number (rom_block_byte):
         // the same block of another megabyte, the bank size, differs, so a
         // read shows which ROM offset it reached and which bank it used.
-        for (uint32_t i = 0; i < MACHINE_ROM_LIMIT; i++)
+        for (uint32_t i = 0; i < STAND_IN_ROM_LIMIT; i++)
             machine.rom[i] = rom_block_byte(i);
-        machine.rom_size = MACHINE_ROM_LIMIT;
+        machine.rom_size = STAND_IN_ROM_LIMIT;
     }
 };
 

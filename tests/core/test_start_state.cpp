@@ -5,7 +5,7 @@
 #include "core/core.h"
 #include "support/test_files.h"
 #include "support/rom_image.h"
-#include "console/stand_in/stand_in.h"
+#include "support/emulator_kit.h"
 #include "shell/state_load.h"
 
 #include <cstdio>
@@ -22,7 +22,7 @@ protected:
         MachineTest::SetUp();
         dir = temp_folder_make();
         ASSERT_FALSE(dir.empty());
-        ASSERT_EQ(rom_image_write_supported((dir + "/game.32x").c_str(), 0x1000), 1);
+        ASSERT_EQ(rom_image_write_emulated((dir + "/game.32x").c_str(), 0x1000), 1);
     }
     void TearDown() override
     {
@@ -78,9 +78,11 @@ TEST_F(StartStateTest, StateOfAnotherCartridgeEndsWithStatusOne)
 
 TEST_F(StartStateTest, SavedStateLoadsBeforeTheCheck)
 {
-    // The state is saved by the machine running the same cartridge.
+    // The state is saved by the machine running the same cartridge: the
+    // emulator's, here as in the program.
     ASSERT_EQ(core_init((dir + "/game.32x").c_str(), 48000), 0);
-    machine.m68k_ram[0x100] = 0x5A;
+    ASSERT_TRUE(emulator_kit_running());
+    emulator_kit_ram()[0x100] = 0x5A;
     std::string state = dir + "/good.mds.gz";
     ASSERT_EQ(core_save_state(state.c_str()), 1);
     EXPECT_EQ(run_with_state(state), 0) << text("err.txt");
@@ -90,11 +92,11 @@ TEST_F(StartStateTest, SavedStateLoadsBeforeTheCheck)
     EXPECT_LT(loaded, out.find("checking frames 0 to 0"));
     // The same start-up step in this process: after its one frame the
     // machine holds what the state holds (the RAM byte set before saving).
-    machine.m68k_ram[0x100] = 0;
-    machine.m68k_ram[0x101] = 0x77;
+    emulator_kit_ram()[0x100] = 0;
+    emulator_kit_ram()[0x101] = 0x77;
     testing::internal::CaptureStdout();
     ASSERT_EQ(state_load_at_start(state.c_str()), 1);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(machine.m68k_ram[0x100], 0x5A);
-    EXPECT_EQ(machine.m68k_ram[0x101], 0x00);
+    EXPECT_EQ(core_m68k_ram()[0x100], 0x5A);
+    EXPECT_EQ(core_m68k_ram()[0x101], 0x00);
 }
