@@ -1,8 +1,9 @@
-// The project's own "hello" cartridge played by the built program in a real
-// window under its own X server, on the emulator's machine: both SH-2s draw
-// the bars in packed pixels over a Mega Drive plane and the master plays a
-// PWM tone. SDL's disk audio driver writes what the program plays to a file
-// in the folder, so the tone is heard there.
+// The project's own "hello" cartridge played by the built program on the
+// emulator's machine: both SH-2s draw the bars in packed pixels over a Mega
+// Drive plane and the master plays a PWM tone. In a real window under its
+// own X server, SDL's disk audio driver writes what the program plays to a
+// file in the folder, so the tone is heard there; in check mode the
+// program's own picture path matches the machine's picture pixel for pixel.
 #include "cartridges/cartridges.h"
 #include "support/test_files.h"
 #include "tests/shell/program_run.h"
@@ -24,8 +25,6 @@ class CartridgePlay : public ProgramFolder {
 protected:
     void SetUp() override
     {
-        if (!x_session_tools_present())
-            GTEST_SKIP() << "xvfb-run, xdotool or import missing";
 #ifdef ZELK_CARTRIDGE_DIR
         const std::string hello = std::string(ZELK_CARTRIDGE_DIR) + "/hello.32x";
 #else
@@ -63,6 +62,8 @@ int count_near(const ppm_t &s, colour_t c)
 
 TEST_F(CartridgePlay, HelloShowsItsBarsAndPlaysItsTone)
 {
+    if (!x_session_tools_present())
+        GTEST_SKIP() << "xvfb-run, xdotool or import missing";
     const std::string script =
         x_session_start("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw ./zelk hello.32x") +
         "eval $(xdotool getwindowgeometry --shell $id)\n"
@@ -95,6 +96,13 @@ TEST_F(CartridgePlay, HelloShowsItsBarsAndPlaysItsTone)
         loud += abs(sample) > 1000;
     }
     EXPECT_GT(loud, (int)(sound.size() / 2 / 10)) << "a tenth of the samples away from silence";
+}
+
+TEST_F(CartridgePlay, CheckModeMatchesTheMachinesPicture)
+{
+    const program_run_t r = program_run(zelk, {"-d", "40", "hello.32x"}, folder, 280);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("composite vs core: 0 of 41 frames differ (0 lines)"), std::string::npos) << r.out;
 }
 
 } // namespace
