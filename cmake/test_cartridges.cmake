@@ -21,7 +21,7 @@ endif()
 
 set(ZELK_CART_SRC ${CMAKE_SOURCE_DIR}/tests/cartridges)
 set(ZELK_CART_OUT ${CMAKE_BINARY_DIR}/cartridges)
-set(ZELK_CART_NAMES boot comm dreq hello irq cache pwm vdp bank)
+set(ZELK_CART_NAMES boot comm dreq hello irq cache pwm vdp bank reset)
 set(ZELK_CART_COMMON ${ZELK_CART_SRC}/cart_layout.h ${ZELK_CART_SRC}/sh2_start.S)
 
 add_executable(zelk_cart_crc ${ZELK_CART_SRC}/cart_crc.cpp)
@@ -57,8 +57,8 @@ foreach(cart ${ZELK_CART_NAMES})
 endforeach()
 
 add_custom_target(zelk_test_cartridges ALL DEPENDS ${ZELK_CART_FILES})
-# The machine's own tests, the adapter's and the program's run them.
-foreach(t test_console_machine test_core test_shell test_check)
+# The machine's own tests, the adapter's, the program's and the benchmarks run them.
+foreach(t test_console_machine test_core test_shell test_check zelk_bench)
   if(TARGET ${t})
     add_dependencies(${t} zelk_test_cartridges)
     target_compile_definitions(${t} PRIVATE ZELK_CARTRIDGE_DIR="${ZELK_CART_OUT}")

@@ -131,4 +131,20 @@
 #define CART_BANK_MARK_0    0x42414E30  /* "BAN0" */
 #define CART_BANK_MARK_1    0x42414E31  /* "BAN1" */
 
+/* reset: each SH-2 counts its starts in its long of the data area (master
+   +0, slave +4). At the first start it changes what a reset restores (VBR,
+   SR's interrupt mask, the on-chip IPRA, R15) and says so in its port
+   (master 4, slave 5); the 68000 then clears ports 0-5, holds both SH-2s
+   (A15100 RES = 0), checks that nothing restarted while held (ports 0-3
+   still 0, check 1; RES reads 0, check 2), releases them and waits for the
+   ready words again. At the second start each SH-2 checks the count of 2
+   (check 1), R15 (2), VBR (3), SR's mask 15 (4) and IPRA 0 (5) and
+   reports. */
+#define CART_RESET_COUNTS   0x100
+#define CART_RESET_CHANGED  0x4348      /* "CH" */
+#define CART_RESET_HOLD     2000        /* the 68000's wait loop while held */
+#define CART_RESET_VBR      0x06001000  /* the first start's own VBR */
+#define CART_RESET_SR       0x000000E0
+#define CART_RESET_IPRA     0x5A00
+
 #endif

@@ -21,6 +21,9 @@
 //   vdp: SDRAM 0 master, SDRAM 4 slave; port CART_VDP_PORT the phase; the
 //         pictures (CART_VDP_* in cart_layout.h); ports 0-1 the 68000
 //   bank: SDRAM 0 master, SDRAM 4 slave; ports 0-1 the 68000 (its checks)
+//   reset: SDRAM 0 master (after its restart), SDRAM 4 slave; the start
+//         counts at SDRAM CART_RESET_COUNTS (master) and + 4 (slave); ports
+//         6-7 the 68000
 //   dreq: SDRAM 0 master, SDRAM 4 slave, SDRAM 8 the DREQ control register
 //         as the master read it after the 65th word; SDRAM 0x100 the 64
 //         words that arrived; ports 0-1 the 68000
@@ -102,6 +105,13 @@ constexpr cart_case_t CART_CASES[] = {
       {0, 1, CART_M68K_PASS, 0},
       {CART_VDP_PORT, 1, 2, 1}},
      4},
+    {"reset.32x",
+     {{cart_sdram_result(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
+      {cart_sdram_result(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
+      {6, 1, CART_M68K_PASS, 0},
+      {cart_sdram_result(CART_RESET_COUNTS), 0, 2, 0},
+      {cart_sdram_result(CART_RESET_COUNTS + 4), 0, 2, 0}},
+     5},
     {"bank.32x",
      {{cart_sdram_result(CART_RESULT_MASTER), 0, CART_MASTER_PASS, 0},
       {cart_sdram_result(CART_RESULT_SLAVE), 0, CART_SLAVE_PASS, 0},
