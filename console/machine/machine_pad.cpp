@@ -9,9 +9,11 @@ namespace {
 constexpr uint8_t PAD_LOW_SIX = 0x3F;
 constexpr uint8_t PAD_READ_BITS = 0x7F;
 constexpr uint8_t PAD_LOW_FOUR = 0x0F;
+constexpr uint8_t PAD_D_U = 0x03;
 constexpr uint8_t PAD_BITS_5_4 = 0x30;  // C B with TH high, S A (buttons 7-6) with TH low
 constexpr int PAD_EXTRA_SHIFT = 8;      // Z Y X MODE from buttons 8-11 to bits 0-3
-constexpr uint8_t PAD_ROUND = 4;        // falls in one round
+constexpr uint8_t PAD_ROUND = 4;        // falls in one round: the fourth ends it
+constexpr uint8_t PAD_EXTRA_FALLS = 3;  // the fall that shows the identification, then the extras
 
 int th_level(const machine_t *m)
 {
@@ -32,15 +34,15 @@ uint8_t pad_lines(const machine_t *m, int th)
     const uint32_t up = ~m->buttons;
     const uint8_t start_a = (uint8_t)(up >> 2 & PAD_BITS_5_4);
     if (th) {
-        if (m->pad_falls == 3)
+        if (m->pad_falls == PAD_EXTRA_FALLS)
             return (uint8_t)(MACHINE_PAD_TH | (up & PAD_BITS_5_4) | (up >> PAD_EXTRA_SHIFT & PAD_LOW_FOUR));
         return (uint8_t)(MACHINE_PAD_TH | (up & PAD_LOW_SIX));
     }
-    if (m->pad_falls == 3)
+    if (m->pad_falls == PAD_EXTRA_FALLS)
         return start_a;
-    if (m->pad_falls == 4)
+    if (m->pad_falls == PAD_ROUND)
         return (uint8_t)(start_a | PAD_LOW_FOUR);
-    return (uint8_t)(start_a | (up & 0x03));
+    return (uint8_t)(start_a | (up & PAD_D_U));
 }
 
 } // namespace
