@@ -79,14 +79,17 @@ static int unpack(int saw_devices)
             return 0;
     }
     std::memcpy((void *)shadow, (const void *)emulator, sizeof(machine_t));
-    for (int k = 0; k < chunk_total; k++)
+    for (int k = 0; k < chunk_total; k++) {
+        // Without the file's own chunk 61 the pad devices start afresh,
+        // which the machine does for a load that did not give it one.
+        if (chunks[k].id == STATE_DEVICES_CHUNK && !saw_devices)
+            continue;
         if (!machine_state_load_chunk(shadow, chunks[k].id, data(k), chunks[k].length))
             return 0;
+    }
     // The copy's own pointers lead into the running machine, as the copy
     // was taken from it: copied back, they are right again.
     std::memcpy((void *)emulator, (const void *)shadow, sizeof(machine_t));
-    if (!saw_devices)
-        emulator->buttons = 0;   // the pad devices start afresh
     machine_state_loaded(emulator);
     emulator_loaded();
     return 1;

@@ -5,6 +5,7 @@
 // without the adapter, is the model the adapter's frames are compared with.
 #include "core/core.h"
 #include "core/hooks.h"
+#include "core/emulator.h"
 #include "core/patches.h"
 #include "console/machine/machine.h"
 #include "console/machine/machine_boot.h"
@@ -54,6 +55,27 @@ std::vector<uint8_t> file_bytes(const std::string &path)
         fclose(f);
     }
     return bytes;
+}
+
+// The file's chunks without those of one id.
+std::vector<uint8_t> without_chunk(const std::vector<uint8_t> &file, int id)
+{
+    std::vector<uint8_t> out(file.begin(), file.begin() + 12);
+    for (size_t at = 12; at + 5 <= file.size();) {
+        const uint32_t n = file[at + 1] | file[at + 2] << 8 | file[at + 3] << 16 | (uint32_t)file[at + 4] << 24;
+        if (file[at] != id)
+            out.insert(out.end(), file.begin() + at, file.begin() + at + 5 + n);
+        at += 5 + n;
+    }
+    return out;
+}
+
+void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    fclose(f);
 }
 
 // One frame's picture and sound as the program sees them.
@@ -298,14 +320,29 @@ TEST_F(EmulatorState, StateOfTheStandInIsRefused)
     std::vector<uint8_t> bytes = file_bytes(state);
     ASSERT_GT(bytes.size(), 16u);
     bytes[bytes.size() - 8] ^= 3;
-    FILE *f = fopen(state.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
+    write_bytes(state, bytes);
     testing::internal::CaptureStderr();
     EXPECT_EQ(0, core_load_state(state.c_str()));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("load_state: state of another cartridge or core"), std::string::npos) << err;
+}
+
+TEST_F(EmulatorState, PadDevicesStartAfreshWithoutTheirChunk)
+{
+    START_CARTRIDGE("hello.32x");
+    core_run_frame(0);
+    emulator->pad_falls = 3;               // mid-way through the six-button pad's round
+    const std::string state = dir + "/slot.mds", stripped = dir + "/stripped.mds";
+    ASSERT_EQ(1, core_save_state(state.c_str()));
+    const std::vector<uint8_t> file = file_bytes(state);
+    const std::vector<uint8_t> without = without_chunk(file, 61);
+    ASSERT_LT(without.size(), file.size()) << "the state holds chunk 61";
+    write_bytes(stripped, without);
+    emulator->pad_falls = 2;
+    ASSERT_EQ(1, core_load_state(state.c_str()));
+    EXPECT_EQ(emulator->pad_falls, 3) << "the file's own pad state";
+    ASSERT_EQ(1, core_load_state(stripped.c_str()));
+    EXPECT_EQ(emulator->pad_falls, 0) << "as after power-on";
 }
 
 TEST_F(EmulatorAdapter, HeaderWhoseProgramDoesNotFitIsNotLoaded)
@@ -316,10 +353,7 @@ TEST_F(EmulatorAdapter, HeaderWhoseProgramDoesNotFitIsNotLoaded)
     rom[0x3DC] = 0x00; rom[0x3DD] = 0x08; rom[0x3DE] = 0x00; rom[0x3DF] = 0x00;
     const std::string dir = temp_folder_make();
     const std::string bad = dir + "/bad.32x";
-    FILE *f = fopen(bad.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(rom.data(), 1, rom.size(), f);
-    fclose(f);
+    write_bytes(bad, rom);
     testing::internal::CaptureStderr();
     EXPECT_EQ(-1, core_init(bad.c_str(), 48000));
     const std::string err = testing::internal::GetCapturedStderr();
