@@ -386,14 +386,14 @@ int state_file_load(const state_image_t *running, const char *path)
 
 const char *state_chunk_name(int id)
 {
+    // Indexed by id; ids 11-23 and 25 are other systems' chunks.
     static const char *const names[] = {
-        "",          "M68K state", "RAM",        "VRAM",            "ZRAM",      "CRAM",      "VSRAM",
-        "emu state", "VIDEO",      "Z80 state",  "PSG",             "",          "",          "",
-        "",          "",           "",           "",                "",          "",          "",
-        "",          "",           "",           "IO",              "",          "MSH2",      "MSH2 data",
-        "MSH2 peri", "SSH2",       "SSH2 data",  "SSH2 peri",       "32X system regs", "M68K BIOS", "MSH2 BIOS",
-        "SSH2 BIOS", "SDRAM",      "DRAM",       "32X palette",     "32X events",
+        "", "M68K state", "RAM", "VRAM", "ZRAM", "CRAM", "VSRAM", "emu state", "VIDEO", "Z80 state", "PSG",
+        "", "", "", "", "", "", "", "", "", "", "", "", "",
+        "IO", "", "MSH2", "MSH2 data", "MSH2 peri", "SSH2", "SSH2 data", "SSH2 peri", "32X system regs",
+        "M68K BIOS", "MSH2 BIOS", "SSH2 BIOS", "SDRAM", "DRAM", "32X palette", "32X events",
     };
+    static_assert(sizeof names / sizeof names[0] == 40, "the table ends at id 39");
     return id >= 0 && id < (int)(sizeof names / sizeof names[0]) ? names[id] : "";
 }
 

@@ -10,7 +10,8 @@ constexpr uint32_t ONCHIP_SCI_END = 0x06, ONCHIP_FRT_FIRST = 0x10, ONCHIP_FRT_EN
 constexpr uint32_t ONCHIP_DRCR0 = 0x71, ONCHIP_DRCR1 = 0x72;
 constexpr uint32_t ONCHIP_WDT_FIRST = 0x80, ONCHIP_WDT_END = 0x84;
 constexpr uint32_t ONCHIP_SBYCR = 0x91, ONCHIP_CCR = 0x92;
-constexpr uint32_t ONCHIP_DIVU_FIRST = 0x100, ONCHIP_UBC_FIRST = 0x140, ONCHIP_DMAC_FIRST = 0x180;
+// The wide half opens with the divider, then the break controller and the DMAC.
+constexpr uint32_t ONCHIP_UBC_FIRST = 0x140, ONCHIP_DMAC_FIRST = 0x180;
 constexpr uint32_t ONCHIP_BSC_FIRST = 0x1E0;
 
 // The 16-bit registers of the narrow half: the interrupt controller's.

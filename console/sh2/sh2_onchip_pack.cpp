@@ -6,7 +6,7 @@
 constexpr uint32_t PACK_SCI = 0x00, PACK_SCI_OUT = 0x06, PACK_SCI_OUT_FULL = 0x07;
 constexpr uint32_t PACK_FRT = 0x10, PACK_OCRB = 0x1A, PACK_FRT_TEMP = 0x1C;
 constexpr uint32_t PACK_FRT_PRESCALE = 0x20, PACK_WDT_PRESCALE = 0x24, PACK_DMA_BUDGET = 0x28, PACK_DMA_LAST = 0x2C;
-constexpr uint32_t PACK_IPRB = 0x60, PACK_DRCR = 0x71, PACK_WDT = 0x80, PACK_RSTCSR = 0x83;
+constexpr uint32_t PACK_DRCR = 0x71, PACK_WDT = 0x80, PACK_RSTCSR = 0x83;
 constexpr uint32_t PACK_SBYCR = 0x91, PACK_CCR = 0x92;
 constexpr uint32_t PACK_DIVU = 0x100, PACK_HIDDEN = 0x120, PACK_IRL_VECTOR = 0x128;
 constexpr uint32_t PACK_UBC = 0x140;

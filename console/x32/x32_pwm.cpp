@@ -6,7 +6,8 @@
 static constexpr int TIMER_ZERO_MEANS = 16;
 static constexpr int CYCLE_ZERO_MEANS = 4096;
 static constexpr uint16_t CYCLE_BITS = 0x0FFF;
-static constexpr int MODE_OFF = 0, MODE_SAME = 1, MODE_OTHER = 2;
+// Output routing (0 and 3: off).
+static constexpr int MODE_SAME = 1, MODE_OTHER = 2;
 
 void x32_pwm_reset(x32_pwm_t *p)
 {

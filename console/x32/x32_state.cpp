@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int REG_WORDS = X32_STATE_REGS_SIZE / 2;
-constexpr int EVENT_WORDS = X32_STATE_EVENTS_SIZE / 8;
 constexpr int FIFO_AT = 27, VDP_AT = 48, PWM_AT = 64;
 
 struct visit_t {
