@@ -104,7 +104,11 @@ void clear_hooks(void)
 
 class EmulatorAdapter : public ::testing::Test {
 protected:
-    void TearDown() override { clear_hooks(); }
+    void TearDown() override
+    {
+        clear_hooks();
+        core_on_emulator = 0;   // later tests of this process set the stand-in up themselves
+    }
 };
 
 TEST_F(EmulatorAdapter, FramesAreTheMachinesOwnPictureAndSound)

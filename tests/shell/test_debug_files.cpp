@@ -22,9 +22,11 @@
 #include <string>
 #include <vector>
 
+static int gl_state = -1;
+
 static int gl_ready(void)
 {
-    static int state = -1;
+    int &state = gl_state;
     if (state < 0) {
         if (!getenv("DISPLAY"))
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -41,6 +43,20 @@ struct DebugFiles : ::testing::Test {
         ASSERT_FALSE(folder.empty());
     }
     void TearDown() override { temp_folder_remove(folder); }
+    // The window, its context and SDL go with the suite: tests later in
+    // this program fork children that start SDL on their own, and a child
+    // must not inherit a live X connection.
+    static void TearDownTestSuite()
+    {
+        if (gl_state > 0) {
+            SDL_GL_DeleteContext(SDL_GL_GetCurrentContext());
+            SDL_DestroyWindow(main_window);
+            main_window = nullptr;
+        }
+        if (gl_state >= 0)
+            SDL_Quit();
+        gl_state = -1;
+    }
 };
 
 TEST_F(DebugFiles, HleBytes)

@@ -1,5 +1,6 @@
 // The machine test kit; see machine_kit.h.
 #include "support/machine_kit.h"
+#include "support/emulator_kit.h"
 #include "core/core.h"
 #include "console/stand_in/dreq.h"
 #include "console/stand_in/m68k.h"
@@ -64,6 +65,9 @@ void kit_reset_machine(void)
     zelk_m68k_patch_low = zelk_m68k_patch_span = 0;
     m68k_steps_clear();
     machine_reset(48000);
+    // The adapter's views lead to the stand-in again, whatever cartridge an
+    // earlier test of the same process started.
+    emulator_kit_use_stand_in();
 }
 
 void kit_enable_adapter(void)
