@@ -60,7 +60,7 @@ int emulator_start(const uint8_t *rom, uint32_t size)
     if (!emulator) {
         emulator = static_cast<machine_t *>(plat_mmap(sizeof(machine_t)));
         if (!emulator) {
-            lprintf("core: no memory for the machine (%zu bytes)\n", sizeof(machine_t));
+            lprintf("core: no memory for the machine (%lu bytes)\n", (unsigned long)sizeof(machine_t));
             return 0;
         }
     }
