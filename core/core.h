@@ -1,9 +1,10 @@
 // The emulator core adapter: the one module through which the rest of the
 // program starts the emulated console, runs its frames, reads its picture,
 // sound and memories, and saves or loads its state. Behind it stands the
-// project's own stand-in machine (console/stand_in/); nothing outside core/
-// includes the machine's internals, everything reads the console through the
-// functions and buffers declared here.
+// emulator's 32X machine (console/machine/, through core/emulator.*), or for
+// a cartridge written for it the stand-in machine (console/stand_in/);
+// nothing outside core/ includes a machine's internals, everything reads the
+// console through the functions and buffers declared here.
 //
 // Byte order: every memory view below is in the console's own big-endian byte
 // order (the byte at offset 0 is the high byte of the word at offset 0), the
@@ -79,7 +80,7 @@ uint32_t core_rom_size(void);
 int core_32x_present(void);                 // 1 once a 32X cartridge runs
 const uint16_t *core_32x_vdp_regs(void);    // 32X VDP registers, word numbers above
 
-// --- More memory and register views (the stand-in machine's memories) ----------
+// --- More memory and register views (the running machine's memories) -----------
 // (The 68000 code patches, m68k_patch_add and the handlers' context, are in
 // core/patches.h; the hook pointers in core/hooks.h.)
 // Same lifetime and byte order as above: valid for the whole run, changed while
@@ -122,7 +123,7 @@ const uint8_t *core_32x_frame_buffer(int fb);
 int core_32x_draw_buffer(void);
 // The 16-bit word the machine's own 32X renderer reads at a word address of
 // frame buffer fb, also past the buffer's end (0x10000 words on): what follows
-// there is the machine's layout. The stand-in keeps nothing after a buffer, so
-// it reads 0 there, as its renderer does.
+// there is the machine's layout. Neither machine keeps anything after a
+// buffer, so both read 0 there, as their renderers do.
 uint32_t core_32x_layer_word(int fb, uint32_t word_address);
 const uint16_t *core_32x_palette(void);      // CORE_32X_PALETTE_WORDS words, BGR555 + priority bit 15
