@@ -151,10 +151,21 @@ TEST_F(EmulatorAdapter, ViewsShowTheRunningMachine)
     // The displayed buffer holds the bars; the draw buffer is the other one.
     const int shown = core_32x_vdp_regs()[CORE_32X_VDP_FB_CONTROL] & CORE_32X_FB_SELECT;
     EXPECT_EQ(core_32x_draw_buffer(), shown ^ 1);
+    // The cartridge's line table: line n's pixels from word 0x100 + 160 n.
+    for (uint32_t line : {0u, 1u, 100u, 223u})
+        EXPECT_EQ(core_32x_layer_word(shown, line), 0x100 + 160 * line) << line;
+    // Line 8 is band 1: pixels 0 and 1 (a bar) are index 1, pixels 16 and
+    // 17 (a gap) index 0; byte i of a line is pixel i.
+    const uint32_t line8 = 0x100 + 160 * 8;
+    EXPECT_EQ(core_32x_layer_word(shown, line8), 0x0101u);
+    EXPECT_EQ(core_32x_layer_word(shown, line8 + 8), 0x0000u);
+    EXPECT_EQ(core_32x_frame_buffer(shown)[2 * line8 + 1], 1);
     EXPECT_EQ(core_32x_layer_word(shown, CORE_FRAME_BUFFER_SIZE / 2), 0u) << "0 past the buffer";
     // The system registers as the 68000 reads them: the adapter enabled.
     EXPECT_EQ(core_32x_sys_regs()[0] & 1, 1);
-    EXPECT_NE(core_md_line(8), nullptr);
+    EXPECT_NE(core_md_line(0), nullptr);
+    EXPECT_NE(core_md_line(239), nullptr);
+    EXPECT_EQ(core_md_line(-1), nullptr);
     EXPECT_EQ(core_md_line(240), nullptr);
 }
 
