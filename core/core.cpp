@@ -37,9 +37,10 @@ static constexpr const char LETTER_ORDER[] = "SABCUDLRXYZM";     // order writte
 static constexpr int BUTTON_COUNT = 12;
 static constexpr int AUDIO_BYTES_PER_FRAME = 4;                   // stereo 16-bit
 
-// The image is read by the stand-in's loader (which keeps it for the views
-// of either machine). A cartridge that carries a stand-in program's marker
-// runs there; any other starts on the emulator's machine.
+// The image is read by the stand-in's loader, whose checks (a regular file of
+// 1 byte to 4 MB) hold for both machines. A cartridge that carries a stand-in
+// program's marker runs there; any other starts on the emulator's machine,
+// which takes its own copy of the image.
 int core_init(const char *rom_path, int sound_rate)
 {
     core_on_emulator = 0;
