@@ -26,14 +26,15 @@ protected:
     void SetUp() override
     {
 #ifdef ZELK_CARTRIDGE_DIR
-        const std::string hello = std::string(ZELK_CARTRIDGE_DIR) + "/hello.32x";
+        const std::string built = ZELK_CARTRIDGE_DIR;
 #else
-        const std::string hello;
+        const std::string built;
 #endif
-        if (hello.empty() || file_text(hello).empty())
-            GTEST_SKIP() << "test cartridge hello.32x not built (cross tools missing)";
+        if (built.empty() || file_text(built + "/hello.32x").empty())
+            GTEST_SKIP() << "test cartridges not built (cross tools missing)";
         ProgramFolder::SetUp();
-        ASSERT_EQ(system(("cp '" + hello + "' '" + folder + "/hello.32x'").c_str()), 0);
+        for (const char *name : {"hello.32x", "vdp.32x"})
+            ASSERT_EQ(system(("cp '" + built + "/" + name + "' '" + folder + "'").c_str()), 0) << name;
     }
 };
 
@@ -100,9 +101,18 @@ TEST_F(CartridgePlay, HelloShowsItsBarsAndPlaysItsTone)
 
 TEST_F(CartridgePlay, CheckModeMatchesTheMachinesPicture)
 {
-    const program_run_t r = program_run(zelk, {"-d", "40", "hello.32x"}, folder, 280);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("composite vs core: 0 of 41 frames differ (0 lines)"), std::string::npos) << r.out;
+    // hello: packed pixels over a Mega Drive plane; vdp: its first frames,
+    // run length (its direct-colour frames after them are a mode the
+    // program's picture path does not draw).
+    const struct { const char *cartridge, *last, *line; } cases[] = {
+        {"hello.32x", "40", "composite vs core: 0 of 41 frames differ (0 lines)"},
+        {"vdp.32x", "2", "composite vs core: 0 of 3 frames differ (0 lines)"},
+    };
+    for (const auto &c : cases) {
+        const program_run_t r = program_run(zelk, {"-d", c.last, c.cartridge}, folder, 280);
+        EXPECT_EQ(r.status, 0) << c.cartridge << ": " << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.cartridge << ": " << r.out;
+    }
 }
 
 } // namespace
