@@ -87,6 +87,8 @@ static int unpack(int saw_devices)
         if (!machine_state_load_chunk(shadow, chunks[k].id, data(k), chunks[k].length))
             return 0;
     }
+    if (!machine_state_consistent(shadow))
+        return 0;
     // The copy's own pointers lead into the running machine, as the copy
     // was taken from it: copied back, they are right again.
     std::memcpy((void *)emulator, (const void *)shadow, sizeof(machine_t));

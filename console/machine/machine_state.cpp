@@ -53,15 +53,38 @@ void save_emu(const machine_t *m, uint8_t *out)
         state_put_le(out + 8 + 4 * i, (uint64_t)(uint32_t)(int32_t)counts[i], 4);
 }
 
+// A state is taken between frames, so every processor's time lies within a
+// frame of the frame's start. A file that says otherwise would have the
+// scheduler run a processor for up to 2^31 cycles to catch up (a frozen
+// program), and a start near 2^63 would overflow the conversions.
+constexpr int64_t EMU_START_LIMIT = (int64_t)1 << 56;                  // some 40 years of MCLK
+constexpr int64_t EMU_SLACK_MCLK = (int64_t)VDP_LINES_PAL * VDP_MCLK_PER_LINE;   // the longest frame
+
+int counts_in_reach(const int64_t c[6])
+{
+    const int64_t per_unit[6] = {1, MACHINE_MCLK_PER_M68K, 1, 1, MACHINE_MCLK_PER_Z80, 1};
+    for (int i = 0; i < 6; i++) {
+        // The SH-2s count 3 clocks per 68000 cycle: 7/3 MCLK each.
+        const int64_t reach = i == 2 || i == 3 ? EMU_SLACK_MCLK * MACHINE_SH2_PER_M68K / MACHINE_MCLK_PER_M68K
+                                               : EMU_SLACK_MCLK / per_unit[i];
+        if (c[i] < -reach || c[i] > reach)
+            return 0;
+    }
+    return 1;
+}
+
 int load_emu(machine_t *m, const uint8_t *in, uint32_t size)
 {
     if (size != MACHINE_STATE_EMU_SIZE)
         return 0;
-    m->frame_start = (int64_t)state_get_le(in, 8);
-    const origins_t o = origins(m->frame_start);
+    const int64_t start = (int64_t)state_get_le(in, 8);
     int64_t c[6];
     for (int i = 0; i < 6; i++)
         c[i] = (int32_t)(uint32_t)state_get_le(in + 8 + 4 * i, 4);
+    if (start < 0 || start > EMU_START_LIMIT || !counts_in_reach(c))
+        return 0;
+    m->frame_start = start;
+    const origins_t o = origins(m->frame_start);
     m->now = o.mclk + c[0];
     m->m68k_given = o.m68k + c[1];
     m->sh2_done[0] = o.sh2 + c[2];
@@ -201,6 +224,19 @@ int machine_state_load_chunk(machine_t *m, int id, const uint8_t *data, uint32_t
     default:
         return vdp_state_chunk_size(id) != 0 && vdp_state_load(&m->vdp, id, data, size);
     }
+}
+
+int machine_state_consistent(const machine_t *m)
+{
+    const int64_t m68k_reach = EMU_SLACK_MCLK / MACHINE_MCLK_PER_M68K;
+    const int64_t sh2_reach = EMU_SLACK_MCLK * MACHINE_SH2_PER_M68K / MACHINE_MCLK_PER_M68K;
+    const int64_t m68k_off = (int64_t)(m->m68k.clock - (uint64_t)m->m68k_given);
+    const int64_t sh2_now = m->sh2_done[0] > m->sh2_done[1] ? m->sh2_done[0] : m->sh2_done[1];
+    // Between runs the 68000's cycles left are 0 or the overshoot of its
+    // last instruction; the next run adds its budget to them.
+    const int32_t left = m->m68k.ctx.cycles;
+    return m68k_off >= -m68k_reach && m68k_off <= m68k_reach && left <= 0 && left >= -m68k_reach &&
+           m->x32.vdp.now <= sh2_now + sh2_reach && m->vdp.hold_mclk <= (uint64_t)EMU_SLACK_MCLK;
 }
 
 void machine_state_loaded(machine_t *m)
