@@ -27,15 +27,13 @@ static uint8_t scratch[MACHINE_STATE_CHUNK_LIMIT];
 static machine_t *shadow;            // the copy a load is tried on (taken on the first load)
 static int writer_at;                // next chunk the pack expects
 
-static int is_variable(int id) { return id == 58 || id == 59 || id == 60 || id == STATE_DEVICES_CHUNK; }
-
 // Learns the list from the first save: ids, lengths and places in the image.
 static int learn_chunk(void *, int id, const uint8_t *, uint32_t size)
 {
     const uint32_t at = chunk_total ? offsets[chunk_total - 1] + chunks[chunk_total - 1].length : 0;
     if (chunk_total == STATE_IMAGE_CHUNK_LIMIT || size > IMAGE_LIMIT - at)
         return 0;
-    chunks[chunk_total] = {(uint8_t)id, size, is_variable(id)};
+    chunks[chunk_total] = {(uint8_t)id, size, state_chunk_variable(id)};
     offsets[chunk_total] = at;
     chunk_total++;
     return 1;

@@ -397,6 +397,8 @@ const char *state_chunk_name(int id)
     return id >= 0 && id < (int)(sizeof names / sizeof names[0]) ? names[id] : "";
 }
 
+int state_chunk_variable(int id) { return id >= STATE_VARIABLE_FIRST && id <= STATE_DEVICES_CHUNK; }
+
 int state_image_find(const state_image_t *in, int id)
 {
     for (int k = 0; k < in->chunk_count(); k++)

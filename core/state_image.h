@@ -31,7 +31,7 @@
 constexpr uint32_t STATE_VERSION = 401;
 constexpr uint32_t STATE_MAX_CHUNK = 0x80000;        // longer chunks are refused
 constexpr uint32_t STATE_VARIABLE_LIMIT = 67936;     // largest variable chunk read
-constexpr uint8_t STATE_DEVICES_CHUNK = 61;
+constexpr uint8_t STATE_VARIABLE_FIRST = 58, STATE_DEVICES_CHUNK = 61;
 constexpr uint8_t STATE_CD_FIRST = 12, STATE_CD_LAST = 23;
 constexpr uint8_t STATE_IDENTITY_CHUNK = 120;
 constexpr uint32_t STATE_IDENTITY_LENGTH = 16;
@@ -63,5 +63,7 @@ struct state_image_t {
 // The name of a chunk id in the chunk-name table (ids 1-39); "" for the
 // variable chunks and ids the table does not name.
 const char *state_chunk_name(int id);
+// 1 for the chunks of variable length (58-61: the chips' own packers).
+int state_chunk_variable(int id);
 // Index of an id in a machine's image, or -1.
 int state_image_find(const state_image_t *image, int id);

@@ -3,16 +3,12 @@
 // wrote, and the machine must take them or refuse them whole, then run.
 #include "fuzz_common.h"
 #include "state_load_check.h"
-#include "core/core.h"
 #include "core/emulator_state.h"
 #include "support/rom_image.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const std::string rom = fuzz_folder() + "/game.32x";
-    if (!rom_image_write_emulated(rom.c_str(), 0x1000) || core_init(rom.c_str(), 48000) != 0)
-        abort();
-    core_run_frame(0);
+    state_load_start(rom_image_write_emulated);
     return 0;
 }
 

@@ -2,16 +2,12 @@
 // state_load_check.h). The pad buttons are in its image (chunk 61).
 #include "fuzz_common.h"
 #include "state_load_check.h"
-#include "core/core.h"
 #include "console/stand_in/state_chunks.h"
 #include "support/rom_image.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const std::string rom = fuzz_folder() + "/game.32x";
-    if (!rom_image_write_supported(rom.c_str(), 0x1000) || core_init(rom.c_str(), 48000) != 0)
-        abort();
-    core_run_frame(0);
+    state_load_start(rom_image_write_supported);
     return 0;
 }
 

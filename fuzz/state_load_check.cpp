@@ -3,7 +3,18 @@
 #include "fuzz_common.h"
 #include "core/core.h"
 
+#include <cstdlib>
 #include <vector>
+
+static constexpr uint32_t IMAGE_SIZE = 0x1000;
+
+void state_load_start(int (*write_image)(const char *path, uint32_t size))
+{
+    const std::string rom = fuzz_folder() + "/game.32x";
+    if (!write_image(rom.c_str(), IMAGE_SIZE) || core_init(rom.c_str(), 48000) != 0)
+        abort();
+    core_run_frame(0);
+}
 
 // Every chunk's data as the running machine would save it.
 static void machine_image(const state_image_t *image, std::vector<uint8_t> &out)

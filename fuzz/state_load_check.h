@@ -11,5 +11,8 @@
 
 #include "core/state_image.h"
 
+// The harness's start: a test image written by write_image (which picks the
+// machine it runs on), started, and one frame run; aborts when that fails.
+void state_load_start(int (*write_image)(const char *path, uint32_t size));
 // Runs one input against the machine core_init started, whose image is given.
 int state_load_check(const state_image_t *image, const uint8_t *data, size_t size);

@@ -135,35 +135,34 @@ TEST(Ym2612Envelope, ReleaseUsesTwiceRrPlusOne) {
     }
 }
 
-TEST(Ym2612Envelope, SustainLevelStopsTheFirstDecay) {
-    // SL 4 is 12 dB: level 4 * 32 = 128, where D1R hands over to D2R (0: hold).
+// Operator 1's level once a fast first decay (D1R 28, D2R 0: hold) has
+// run to the sustain level.
+static int level_held_at_sustain(int sustain_level) {
     ym2612_t ym;
     ym2612_reset(&ym);
     ym_voice_t v;
     v.decay = 28;
-    v.sustain_level = 4;
+    v.sustain_level = sustain_level;
     ym_set_voice(&ym, 0, v);
     ym_key(&ym, 0, 1);
     int16_t l, r;
     for (int i = 0; i < 20000; i++) ym2612_sample(&ym, &l, &r);
-    EXPECT_GE(ym.channel[0].op[0].level, 128);
-    EXPECT_LT(ym.channel[0].op[0].level, 128 + 8);
+    return ym.channel[0].op[0].level;
+}
+
+TEST(Ym2612Envelope, SustainLevelStopsTheFirstDecay) {
+    // SL 4 is 12 dB: level 4 * 32 = 128, where D1R hands over to D2R (0: hold).
+    const int level = level_held_at_sustain(4);
+    EXPECT_GE(level, 128);
+    EXPECT_LT(level, 128 + 8);
 }
 
 // SL 15 stands for the bottom of the range (as 31 would, 93 dB): the first
 // decay hands over there, and D2R 0 holds the level just below silence.
 TEST(Ym2612Envelope, SustainLevelFifteenIsNinetyThreeDecibels) {
-    ym2612_t ym;
-    ym2612_reset(&ym);
-    ym_voice_t v;
-    v.decay = 28;
-    v.sustain_level = 15;
-    ym_set_voice(&ym, 0, v);
-    ym_key(&ym, 0, 1);
-    int16_t l, r;
-    for (int i = 0; i < 20000; i++) ym2612_sample(&ym, &l, &r);
-    EXPECT_GE(ym.channel[0].op[0].level, 31 * 32);
-    EXPECT_LT(ym.channel[0].op[0].level, 0x3FF);
+    const int level = level_held_at_sustain(15);
+    EXPECT_GE(level, 31 * 32);
+    EXPECT_LT(level, 0x3FF);
 }
 
 // A key on after a key off starts the note again: attack from where the

@@ -28,11 +28,9 @@ constexpr int FRAMES = 12;   // the cartridges have drawn and reported by then
 std::string cartridge_path(const char *name)
 {
 #ifdef ZELK_CARTRIDGE_DIR
-    std::string path = std::string(ZELK_CARTRIDGE_DIR) + "/" + name;
-    if (FILE *f = fopen(path.c_str(), "rb")) {
-        fclose(f);
+    const std::string path = std::string(ZELK_CARTRIDGE_DIR) + "/" + name;
+    if (file_exists(path))
         return path;
-    }
 #endif
     (void)name;
     return "";
@@ -46,15 +44,8 @@ std::string cartridge_path(const char *name)
 
 std::vector<uint8_t> file_bytes(const std::string &path)
 {
-    std::vector<uint8_t> bytes;
-    if (FILE *f = fopen(path.c_str(), "rb")) {
-        uint8_t buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        fclose(f);
-    }
-    return bytes;
+    const std::string text = file_text(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 // The file's chunks without those of one id.
@@ -72,10 +63,7 @@ std::vector<uint8_t> without_chunk(const std::vector<uint8_t> &file, int id)
 
 void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes)
 {
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    fclose(f);
+    ASSERT_TRUE(file_write(path, std::string(bytes.begin(), bytes.end()))) << path;
 }
 
 // One frame's picture and sound as the program sees them.

@@ -69,10 +69,7 @@ TEST_F(CartridgePlay, HelloShowsItsBarsAndPlaysItsTone)
         x_session_start("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw ./zelk hello.32x") +
         "eval $(xdotool getwindowgeometry --shell $id)\n"
         "picture_until_not shot.ppm $((WIDTH / 2)) $((HEIGHT / 2)) 0 0 0\n"
-        "n=0\n"
-        "while [ $(stat -c %s sound.raw 2>/dev/null || echo 0) -lt " +
-        std::to_string(SOUND_BYTES) + " ] && [ $n -lt " + std::to_string(X_SESSION_WAIT_SECONDS * 10) +
-        " ]; do sleep 0.1; n=$((n + 1)); done\n" + x_session_stop();
+        "wait_bytes sound.raw " + std::to_string(SOUND_BYTES) + "\n" + x_session_stop();
     ASSERT_EQ(x_session_run(folder, script), 0);
     EXPECT_EQ(file_text(folder + "/status.txt"), "0\n") << file_text(folder + "/err.txt");
     EXPECT_EQ(file_text(folder + "/err.txt").find("cannot load"), std::string::npos);

@@ -17,6 +17,7 @@
 //
 //   wait_lines PATTERN COUNT FILE...   COUNT lines of the files match PATTERN
 //   wait_progress NAME VALUE           progress.txt (below) says NAME >= VALUE
+//   wait_bytes FILE COUNT              FILE holds at least COUNT bytes
 //   picture_until FILE X Y R G B       pictures of the window into FILE until
 //                                      its pixel (X, Y) is that colour (+-2)
 //   picture_until_not FILE X Y R G B   ... until it is not that colour
