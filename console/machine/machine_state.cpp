@@ -60,16 +60,17 @@ void save_emu(const machine_t *m, uint8_t *out)
 constexpr int64_t EMU_START_LIMIT = (int64_t)1 << 56;                  // some 40 years of MCLK
 constexpr int64_t EMU_SLACK_MCLK = (int64_t)VDP_LINES_PAL * VDP_MCLK_PER_LINE;   // the longest frame
 
+// A frame in each count's own unit: MCLK, 68000 cycles, SH-2 clocks (three
+// per 68000 cycle), Z80 T-states, VDP MCLK.
+constexpr int64_t EMU_SH2_REACH = EMU_SLACK_MCLK * MACHINE_SH2_PER_M68K / MACHINE_MCLK_PER_M68K;
+constexpr int64_t EMU_REACH[6] = {EMU_SLACK_MCLK, EMU_SLACK_MCLK / MACHINE_MCLK_PER_M68K, EMU_SH2_REACH,
+                                  EMU_SH2_REACH,  EMU_SLACK_MCLK / MACHINE_MCLK_PER_Z80,  EMU_SLACK_MCLK};
+
 int counts_in_reach(const int64_t c[6])
 {
-    const int64_t per_unit[6] = {1, MACHINE_MCLK_PER_M68K, 1, 1, MACHINE_MCLK_PER_Z80, 1};
-    for (int i = 0; i < 6; i++) {
-        // The SH-2s count 3 clocks per 68000 cycle: 7/3 MCLK each.
-        const int64_t reach = i == 2 || i == 3 ? EMU_SLACK_MCLK * MACHINE_SH2_PER_M68K / MACHINE_MCLK_PER_M68K
-                                               : EMU_SLACK_MCLK / per_unit[i];
-        if (c[i] < -reach || c[i] > reach)
+    for (int i = 0; i < 6; i++)
+        if (c[i] < -EMU_REACH[i] || c[i] > EMU_REACH[i])
             return 0;
-    }
     return 1;
 }
 
@@ -228,8 +229,8 @@ int machine_state_load_chunk(machine_t *m, int id, const uint8_t *data, uint32_t
 
 int machine_state_consistent(const machine_t *m)
 {
-    const int64_t m68k_reach = EMU_SLACK_MCLK / MACHINE_MCLK_PER_M68K;
-    const int64_t sh2_reach = EMU_SLACK_MCLK * MACHINE_SH2_PER_M68K / MACHINE_MCLK_PER_M68K;
+    const int64_t m68k_reach = EMU_REACH[1];
+    const int64_t sh2_reach = EMU_SH2_REACH;
     const int64_t m68k_off = (int64_t)(m->m68k.clock - (uint64_t)m->m68k_given);
     const int64_t sh2_now = m->sh2_done[0] > m->sh2_done[1] ? m->sh2_done[0] : m->sh2_done[1];
     // Between runs the 68000's cycles left are 0 or the overshoot of its

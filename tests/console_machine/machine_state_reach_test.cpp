@@ -75,6 +75,32 @@ TEST(MachineStateReach, EmuChunkTimesOutOfReachAreRefused)
     }
 }
 
+// The emu chunk's counts are each relative to the frame's start in their
+// processor's own unit (the start converted and rounded down); distinct
+// non-zero counts catch a sign or a field taken for another.
+TEST(MachineStateReach, EmuChunkCountsLandOnTheFramesStart)
+{
+    std::unique_ptr<machine_t> m(new machine_t);
+    machine_init(m.get(), nullptr, nullptr);
+    const int64_t start = 10 * 896040;
+    const int32_t counts[6] = {100, -20, 300, -400, 50, 7};
+    uint8_t emu[MACHINE_STATE_EMU_SIZE] = {};
+    put_le(emu, (uint64_t)start, 8);
+    for (int i = 0; i < 6; i++)
+        put_le(emu + 8 + 4 * i, (uint32_t)counts[i], 4);
+    ASSERT_EQ(1, machine_state_load_chunk(m.get(), MACHINE_STATE_EMU_CHUNK, emu, MACHINE_STATE_EMU_SIZE));
+    EXPECT_EQ(m->frame_start, start);
+    EXPECT_EQ(m->now, start + 100);
+    EXPECT_EQ(m->m68k_given, start / 7 - 20);
+    EXPECT_EQ(m->sh2_done[0], start * 3 / 7 + 300);
+    EXPECT_EQ(m->sh2_done[1], start * 3 / 7 - 400);
+    EXPECT_EQ(m->z80_done, start / 15 + 50);
+    EXPECT_EQ(m->vdp_mclk, start + 7);
+    // A state taken at power-on, before the first frame, starts at 0.
+    put_le(emu, 0, 8);
+    EXPECT_EQ(1, machine_state_load_chunk(m.get(), MACHINE_STATE_EMU_CHUNK, emu, MACHINE_STATE_EMU_SIZE));
+}
+
 TEST(MachineStateReach, ChunksThatDisagreeAreNotConsistent)
 {
     std::unique_ptr<machine_t> m = running_hello();
