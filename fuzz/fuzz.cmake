@@ -30,6 +30,7 @@ add_library(zelk_fuzz_base STATIC ${fuzz_core} ${fuzz_hle} ${fuzz_check}
             ${CMAKE_SOURCE_DIR}/shell/cmdline.cpp ${CMAKE_SOURCE_DIR}/shell/settings.cpp
             ${CMAKE_SOURCE_DIR}/shell/decimal_number.cpp ${CMAKE_SOURCE_DIR}/shell/paths.cpp
             ${CMAKE_SOURCE_DIR}/tests/support/scene_kit.cpp ${CMAKE_SOURCE_DIR}/tests/support/rom_image.cpp
+            ${CMAKE_SOURCE_DIR}/tests/support/emulator_kit.cpp
             ${CMAKE_SOURCE_DIR}/fuzz/fuzz_common.cpp ${CMAKE_SOURCE_DIR}/fuzz/state_load_check.cpp)
 target_compile_options(zelk_fuzz_base PUBLIC ${ZELK_FUZZ_FLAGS} ${ZELK_FUZZ_COMPILE_ONLY})
 target_include_directories(zelk_fuzz_base PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/fuzz)
@@ -51,4 +52,6 @@ if(NOT ZELK_FUZZ_COVERAGE)
   target_link_options(fuzz_cmdline PRIVATE -Wl,--wrap=exit)
   add_executable(fuzz_seeds ${CMAKE_SOURCE_DIR}/fuzz/fuzz_seeds.cpp)
   target_link_libraries(fuzz_seeds PRIVATE zelk_fuzz_base)
+  string(REPLACE ";" " " fuzz_harness_names "${fuzz_harnesses}")
+  target_compile_definitions(fuzz_seeds PRIVATE ZELK_FUZZ_HARNESSES="${fuzz_harness_names}")
 endif()

@@ -56,6 +56,8 @@ runs="${ZELK_FUZZ_RUNS:--1}"
 # Seeds are made afresh each run; inputs the fuzzer found are kept beside them.
 export ASAN_OPTIONS="detect_leaks=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The old seeds go first, so a harness left without seeds shows here too.
+rm -rf "$build/seeds"
 "$build/fuzz_seeds" "$build/seeds" >/dev/null || exit 1
 
 failed=0

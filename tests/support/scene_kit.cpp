@@ -2,6 +2,7 @@
 #include "support/scene_kit.h"
 #include "core/core.h"
 #include "console/stand_in/stand_in.h"
+#include "support/emulator_kit.h"
 #include "hle/capture.h"
 #include "hle/options.h"
 #include "hle/far_view.h"
@@ -50,6 +51,9 @@ static void write_sine_table(void)
 
 void kit_reset(void)
 {
+    // The scene is set up in the stand-in's memories: the views the builder
+    // reads must lead there even after a cartridge ran on the emulator.
+    emulator_kit_use_stand_in();
     memset(machine.rom, 0, KIT_ROM_SIZE);
     machine.rom_size = KIT_ROM_SIZE;
     memset(machine.sdram, 0, sizeof machine.sdram);
