@@ -23,6 +23,7 @@ constexpr uint8_t ID_LOW = 0x20;      // 0 0 S A 0 0 0 0
 constexpr uint8_t EXTRA_HIGH = 0x6A;  // 0 1 C B M X Y Z = 0 1 1 0 1 0 1 0
 constexpr uint8_t FOURTH_LOW = 0x2F;  // 0 0 S A 1 1 1 1
 constexpr int64_t MS = 53693175 / 1000;   // MCLK in a millisecond
+constexpr int64_t STILL = (53693175LL * 3 + 1000) / 2000;   // 1.5 ms in MCLK, rounded: 80540
 
 struct pad_machine {
     booted b{build({}, {})};
@@ -116,6 +117,44 @@ const timeout_case TIMEOUT_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Pauses, MachinePadTimeout, ::testing::ValuesIn(TIMEOUT_CASES),
                          [](const ::testing::TestParamInfo<timeout_case> &info) { return std::string(info.param.name); });
 
+TEST(MachinePad, TurningThIntoAnInputWhileHighIsNoChange)
+{
+    // TH output high, then an input pulled high, then an output high again:
+    // the level never moves, so the still time runs on from the last real change.
+    pad_machine p;
+    for (int i = 0; i < 2; i++) {
+        p.th(0);
+        p.th(TH);
+    }
+    p.wait(1 * MS);
+    machine_68k_write8(p.m, PAD_CONTROL, 0);
+    EXPECT_EQ(HIGH, machine_68k_read8(p.m, PAD_DATA));
+    p.wait(MS / 2);
+    machine_68k_write8(p.m, PAD_CONTROL, TH);
+    p.wait(MS / 10);   // 1.6 ms since TH last moved
+    EXPECT_EQ(LOW, p.th(0));
+    EXPECT_EQ(HIGH, p.th(TH));
+}
+
+TEST(MachinePad, TheCountStartsAgainAtExactlyOneAndAHalfMs)
+{
+    // The change dated through the state, to the MCLK: still for 1.5 ms less
+    // one clock keeps the extras showing; 1.5 ms ends the round.
+    const struct { int64_t still; uint8_t want; } cases[] = {
+        {STILL - 1, EXTRA_HIGH}, {STILL, HIGH}, {STILL + 1, HIGH},
+    };
+    for (const auto &c : cases) {
+        pad_machine p;
+        p.wait(3 * MS);
+        const int64_t changed = machine_cpu_time(p.m, MACHINE_68K) - c.still;
+        uint8_t bytes[10] = {1, 3};
+        for (int i = 0; i < 8; i++)
+            bytes[2 + i] = (uint8_t)(changed >> 8 * i);
+        ASSERT_EQ(1, machine_pad_state_load(p.m, bytes, sizeof bytes));
+        EXPECT_EQ(c.want, machine_68k_read8(p.m, PAD_DATA)) << c.still;
+    }
+}
+
 TEST(MachinePad, TheExtraButtonsTimeOutWhileShown)
 {
     pad_machine p;
@@ -158,6 +197,10 @@ TEST(MachinePad, AStateCarriesTheCountAndAStateWithoutItResetsThePad)
 
     chunks.erase(chunks.begin() + 4);
     load_chunks(q.m, chunks);
+    // As after power-on: no fall counted, no change of TH dated.
+    const std::vector<chunk_t> reset = save_chunks(q.m);
+    ASSERT_GE(reset.size(), 5u);
+    EXPECT_EQ(std::vector<uint8_t>({1, 0, 0, 0, 0, 0, 0, 0, 0, 0}), reset[4].bytes);
     EXPECT_EQ(HIGH, machine_68k_read8(q.m, PAD_DATA));
     const uint8_t first_round[] = {LOW, HIGH, LOW, HIGH, ID_LOW};
     for (int i = 0; i < 5; i++)
@@ -179,14 +222,36 @@ TEST(MachinePad, RefusedChunksLeaveThePadAsItWas)
         EXPECT_EQ(0, machine_state_load_chunk(p.m, MACHINE_PAD_CHUNK, bytes, c.size)) << c.what;
     }
     EXPECT_EQ(1, p.m->pad_falls);
-    EXPECT_EQ(1, machine_state_load_chunk(p.m, MACHINE_PAD_CHUNK, good, 10));
-    EXPECT_EQ(2, p.m->pad_falls);
-    EXPECT_EQ(1000, p.m->pad_th_mclk);
-    uint8_t last_of_round[10];
-    std::memcpy(last_of_round, good, sizeof last_of_round);
-    last_of_round[1] = 4;
-    EXPECT_EQ(1, machine_state_load_chunk(p.m, MACHINE_PAD_CHUNK, last_of_round, 10));
-    EXPECT_EQ(4, p.m->pad_falls);
+}
+
+TEST(MachinePad, AcceptedChunksSetTheCountAndTime)
+{
+    pad_machine p;
+    p.th(0);
+    const struct { uint8_t bytes[10]; uint8_t falls; int64_t mclk; } cases[] = {
+        {{1, 2, 0xE8, 0x03, 0, 0, 0, 0, 0, 0}, 2, 1000},
+        {{1, 4, 0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F}, 4, 0x0FEDCBA987654321},   // last of a round
+        {{1, 3, 0, 0, 0, 0, 0, 0, 0, 0}, 3, 0},   // power-on's time
+    };
+    for (const auto &c : cases) {
+        p.m->pad_th_mclk = 77;
+        EXPECT_EQ(1, machine_pad_state_load(p.m, c.bytes, sizeof c.bytes)) << (int)c.falls;
+        EXPECT_EQ(c.falls, p.m->pad_falls);
+        EXPECT_EQ(c.mclk, p.m->pad_th_mclk);
+    }
+}
+
+TEST(MachinePad, TheSaveWritesOnlyItsOwnBytes)
+{
+    pad_machine p;
+    p.m->pad_falls = 2;
+    p.m->pad_th_mclk = 0x0123456789ABCD;
+    uint8_t out[12];
+    std::memset(out, 0x5A, sizeof out);
+    machine_pad_state_save(p.m, out);
+    const uint8_t want[12] = {1, 2, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01, 0, 0x5A, 0x5A};
+    for (int i = 0; i < 12; i++)
+        EXPECT_EQ(want[i], out[i]) << i;
 }
 
 TEST(MachinePad, ATimeAfterTheStatesOwnIsTakenAsNow)
