@@ -6,7 +6,8 @@
 // A load is applied to a copy of the machine first: only when every chunk is
 // accepted by its owner does the copy replace the running machine, so a file
 // whose contents a chip refuses changes nothing. The copy is taken from the
-// running machine, so what a file leaves out keeps its running value.
+// running machine, so what a file leaves out keeps its running value, but
+// for what the machine starts afresh without its chunk (machine_state.h).
 #include "core/emulator.h"
 #include "core/emulator_state.h"
 
@@ -69,7 +70,7 @@ static int pack(void)
     return chunk_total && machine_state_save(emulator, copy_chunk, nullptr, scratch) && writer_at == chunk_total;
 }
 
-static int unpack(int saw_devices)
+static int unpack(const uint8_t seen[STATE_ID_COUNT])
 {
     if (!shadow) {
         shadow = static_cast<machine_t *>(plat_mmap(sizeof(machine_t)));
@@ -78,9 +79,10 @@ static int unpack(int saw_devices)
     }
     std::memcpy((void *)shadow, (const void *)emulator, sizeof(machine_t));
     for (int k = 0; k < chunk_total; k++) {
-        // Without the file's own chunk 61 the pad devices start afresh,
-        // which the machine does for a load that did not give it one.
-        if (chunks[k].id == STATE_DEVICES_CHUNK && !saw_devices)
+        // A chunk the file lacks keeps the running machine's value, which
+        // the copy already holds; and the machine starts afresh what must
+        // not outlive its own chunk (the pad devices, the cache tags).
+        if (!seen[chunks[k].id])
             continue;
         if (!machine_state_load_chunk(shadow, chunks[k].id, data(k), chunks[k].length))
             return 0;

@@ -284,7 +284,7 @@ static int read_identity(stream_t *s, uint32_t length)
 }
 
 // One chunk; 1 read, 0 failed, 2 the end of the list.
-static int read_chunk(stream_t *s, int *saw_devices)
+static int read_chunk(stream_t *s, uint8_t seen[STATE_ID_COUNT])
 {
     uint8_t id;
     uint8_t len_bytes[4];
@@ -311,8 +311,7 @@ static int read_chunk(stream_t *s, int *saw_devices)
         state_log("load_state: skipping unknown chunk %i of size %i\n", id, (int)length);
         return skip_bytes(s, length);
     }
-    if (id == STATE_DEVICES_CHUNK)
-        *saw_devices = 1;
+    seen[id] = 1;
     return image->chunk(k)->variable ? read_variable_chunk(s, k, length) : read_fixed_chunk(s, k, length);
 }
 
@@ -329,7 +328,7 @@ static int read_to_the_end(stream_t *s)
     return s->failed ? premature_end(s) : 1;
 }
 
-static int read_contents(stream_t *s, int *saw_devices)
+static int read_contents(stream_t *s, uint8_t seen[STATE_ID_COUNT])
 {
     char magic[MAGIC_BYTES];
     uint8_t version[4];
@@ -344,7 +343,7 @@ static int read_contents(stream_t *s, int *saw_devices)
     if (!read_exact(s, version, 4))
         return 0;
     for (;;) {
-        int r = read_chunk(s, saw_devices);
+        int r = read_chunk(s, seen);
         if (r == 0)
             return 0;
         if (r == 2)
@@ -367,15 +366,15 @@ int state_file_load(const state_image_t *running, const char *path)
         close(fd);
         return 0;
     }
-    int saw_devices = 0;
-    int ok = image->pack() && read_contents(&s, &saw_devices);
+    uint8_t seen[STATE_ID_COUNT] = {};
+    int ok = image->pack() && read_contents(&s, seen);
     if (s.gz)
         gzclose(s.gz);
     else
         fclose(s.file);
     if (!ok)
         return 0;
-    if (!image->unpack(saw_devices)) {
+    if (!image->unpack(seen)) {
         state_log("load_state: the machine refused the state\n");
         return 0;
     }

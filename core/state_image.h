@@ -34,6 +34,7 @@ constexpr uint32_t STATE_VARIABLE_LIMIT = 67936;     // largest variable chunk r
 constexpr uint8_t STATE_VARIABLE_FIRST = 58, STATE_DEVICES_CHUNK = 61;
 constexpr uint8_t STATE_CD_FIRST = 12, STATE_CD_LAST = 23;
 constexpr uint8_t STATE_IDENTITY_CHUNK = 120;
+constexpr int STATE_ID_COUNT = 256;                  // a chunk id is one byte
 constexpr uint32_t STATE_IDENTITY_LENGTH = 16;
 constexpr int STATE_IMAGE_CHUNK_LIMIT = 40;          // chunks a machine may write
 
@@ -50,10 +51,11 @@ struct state_image_t {
     const state_chunk_t *(*chunk)(int k);            // k in 0..chunk_count()-1, file order
     uint8_t *(*data)(int k);                         // the chunk's bytes in the image
     int (*pack)(void);                               // machine -> image; 0 when it cannot
-    // image -> machine; saw_devices is 0 when the file had no chunk 61 (the
-    // pad devices then start afresh). 0 when the machine refuses the image,
-    // which leaves it as it was.
-    int (*unpack)(int saw_devices);
+    // image -> machine; seen[id] is 1 for each chunk id the file held (a
+    // machine may keep its own value of a chunk the file lacked, and the pad
+    // devices start afresh without chunk 61). 0 when the machine refuses the
+    // image, which leaves it as it was.
+    int (*unpack)(const uint8_t seen[STATE_ID_COUNT]);
     uint32_t context_format;                         // raised whenever a packed layout changes
     // The machine's frame and line, the prefix of the load messages.
     int (*frame)(void);

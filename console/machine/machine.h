@@ -90,6 +90,7 @@ struct machine_t {
     uint8_t pad_falls;
     int64_t pad_th_mclk;
     uint8_t pad_chunk_loaded;     // chunk 61 taken since the last machine_state_loaded
+    uint8_t cache_tags_loaded[2]; // each SH-2's cache tag chunk taken since then
 
     // Scheduler.
     int64_t now;                  // MCLK every processor has reached

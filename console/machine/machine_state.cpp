@@ -30,6 +30,7 @@ const int ORDER[] = {
     MACHINE_STATE_EMU_CHUNK, VDP_CHUNK_EXTRA, VDP_CHUNK_VIDEO, CHUNK_MSH2, CHUNK_MSH2_DATA, CHUNK_MSH2_PERI,
     CHUNK_SSH2, CHUNK_SSH2_DATA, CHUNK_SSH2_PERI, X32_STATE_REGS_CHUNK, CHUNK_M68K_BIOS, CHUNK_MSH2_BIOS,
     CHUNK_SSH2_BIOS, CHUNK_SDRAM, X32_STATE_DRAM_CHUNK, X32_STATE_PALETTE_CHUNK, X32_STATE_EVENTS_CHUNK,
+    MACHINE_STATE_MSH2_TAGS_CHUNK, MACHINE_STATE_SSH2_TAGS_CHUNK,
 };
 
 
@@ -138,6 +139,9 @@ uint32_t save_chunk(const machine_t *m, int id, uint8_t *out)
     case CHUNK_MSH2: case CHUNK_SSH2: sh2_state_pack(&m->sh2[sh2], out); return SH2_STATE_BYTES;
     case CHUNK_MSH2_DATA: case CHUNK_SSH2_DATA: sh2_cache_pack_data(&m->sh2[sh2].onchip, out); return SH2_CACHE_BYTES;
     case CHUNK_MSH2_PERI: case CHUNK_SSH2_PERI: sh2_onchip_pack(&m->sh2[sh2].onchip, out); return SH2_ONCHIP_PACK_BYTES;
+    case MACHINE_STATE_MSH2_TAGS_CHUNK: case MACHINE_STATE_SSH2_TAGS_CHUNK:
+        sh2_cache_pack_tags(&m->sh2[id - MACHINE_STATE_MSH2_TAGS_CHUNK].onchip.cache, out);
+        return SH2_CACHE_TAG_PACK_BYTES;
     case X32_STATE_REGS_CHUNK: x32_state_save_regs(&m->x32, out); return X32_STATE_REGS_SIZE;
     case X32_STATE_DRAM_CHUNK: x32_state_save_dram(&m->x32, out); return X32_STATE_DRAM_SIZE;
     case X32_STATE_PALETTE_CHUNK: x32_state_save_palette(&m->x32, out); return X32_STATE_PALETTE_SIZE;
@@ -218,6 +222,13 @@ int machine_state_load_chunk(machine_t *m, int id, const uint8_t *data, uint32_t
         return size == SH2_CACHE_BYTES && sh2_cache_unpack_data(&m->sh2[sh2].onchip, data);
     case CHUNK_MSH2_PERI: case CHUNK_SSH2_PERI:
         return size == SH2_ONCHIP_PACK_BYTES && sh2_onchip_unpack(&m->sh2[sh2].onchip, data);
+    case MACHINE_STATE_MSH2_TAGS_CHUNK: case MACHINE_STATE_SSH2_TAGS_CHUNK: {
+        const int which = id - MACHINE_STATE_MSH2_TAGS_CHUNK;
+        if (size != (uint32_t)SH2_CACHE_TAG_PACK_BYTES || !sh2_cache_unpack_tags(&m->sh2[which].onchip.cache, data))
+            return 0;
+        m->cache_tags_loaded[which] = 1;
+        return 1;
+    }
     case X32_STATE_REGS_CHUNK: return x32_state_load_regs(&m->x32, data, (int)size);
     case X32_STATE_DRAM_CHUNK: return x32_state_load_dram(&m->x32, data, (int)size);
     case X32_STATE_PALETTE_CHUNK: return x32_state_load_palette(&m->x32, data, (int)size);
@@ -245,6 +256,11 @@ void machine_state_loaded(machine_t *m)
     if (!m->pad_chunk_loaded)
         machine_pad_reset(m);
     m->pad_chunk_loaded = 0;
+    for (int id = 0; id < 2; id++) {
+        if (!m->cache_tags_loaded[id])
+            sh2_cache_purge_all(&m->sh2[id].onchip.cache);
+        m->cache_tags_loaded[id] = 0;
+    }
     const int64_t t = machine_cpu_time(m, MACHINE_68K);
     if (m->pad_th_mclk > t)   // TH cannot have changed after the state was taken
         m->pad_th_mclk = t;

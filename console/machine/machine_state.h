@@ -21,7 +21,14 @@
 //      missing, which the sound must not be. A chunk 60 of the YM's bytes
 //      alone is taken too: the mixer then starts as after power-on.
 // and the memories: 2 RAM, 33 the 68000 vector area, 34/35 the SH-2 boot
-// ROM areas, 36 SDRAM. A state is taken between frames.
+// ROM areas, 36 SDRAM. After the 32X's chunks come two of the machine's own:
+//   121/122 the master's/slave's cache tags (SH2_CACHE_TAG_PACK_BYTES,
+//      sh2_cache.h). Without them a cache would come back purged, and a
+//      line the cache still held while memory changed behind it (written
+//      through the other processor, or by DMA) would read the new value
+//      after the load but the old one in the run the state was taken from.
+//      A state without them (or a reader that skips them) purges the caches.
+// A state is taken between frames.
 // Example: a state saved after 10 frames holds in chunk 7 the frame start
 // 10 * 896040 = 8960400 (bytes 90 B9 88 00 00 00 00 00).
 #pragma once
@@ -35,6 +42,7 @@ constexpr int MACHINE_STATE_EMU_CHUNK = 7;
 constexpr int MACHINE_STATE_EMU_SIZE = 32;
 constexpr int MACHINE_STATE_IO_CHUNK = 24;
 constexpr int MACHINE_STATE_IO_SIZE = 16;
+constexpr int MACHINE_STATE_MSH2_TAGS_CHUNK = 121, MACHINE_STATE_SSH2_TAGS_CHUNK = 122;
 constexpr uint32_t MACHINE_STATE_SOUND_SIZE = YM_STATE_SIZE + MIXER_STATE_SIZE;   // chunk 60
 constexpr uint32_t MACHINE_STATE_CHUNK_LIMIT = 0x40000;   // the largest chunk (SDRAM, DRAM)
 
@@ -54,5 +62,6 @@ int machine_state_load_chunk(machine_t *m, int id, const uint8_t *data, uint32_t
 // may be well formed alone and still leave a machine that would spend
 // minutes catching one processor up: such a state is refused whole.
 int machine_state_consistent(const machine_t *m);
-// After the chunks: rebuilds what depends on them.
+// After the chunks: rebuilds what depends on them (the pad without its chunk
+// starts afresh, a cache without its tags is purged).
 void machine_state_loaded(machine_t *m);

@@ -134,6 +134,44 @@ void sh2_cache_purge_line(sh2_onchip_t *o, uint32_t address)
         if (c->tag[set][way] == tag) c->valid[set] &= (uint8_t)~(1u << way);
 }
 
+// The address array's longword for way of set (tag, LRU bits, V).
+static uint32_t address_entry(const sh2_cache_t *c, int set, int way)
+{
+    return c->tag[set][way] | (uint32_t)c->lru[set] << CACHE_ADDRESS_LRU_SHIFT |
+           ((c->valid[set] >> way & 1) ? CACHE_ADDRESS_V : 0);
+}
+
+static int tag_pack_at(int set, int way) { return way * SH2_CACHE_SETS * 4 + set * 4; }
+
+void sh2_cache_pack_tags(const sh2_cache_t *c, uint8_t out[SH2_CACHE_TAG_PACK_BYTES])
+{
+    for (int set = 0; set < SH2_CACHE_SETS; set++)
+        for (int way = 0; way < SH2_CACHE_WAYS; way++)
+            bytes_put(out + tag_pack_at(set, way), address_entry(c, set, way), 4);
+}
+
+int sh2_cache_unpack_tags(sh2_cache_t *c, const uint8_t in[SH2_CACHE_TAG_PACK_BYTES])
+{
+    constexpr uint32_t lru_bits = (uint32_t)CACHE_LRU_MASK << CACHE_ADDRESS_LRU_SHIFT;
+    constexpr uint32_t known = SH2_CACHE_TAG_MASK | lru_bits | CACHE_ADDRESS_V;
+    for (int set = 0; set < SH2_CACHE_SETS; set++)
+        for (int way = 0; way < SH2_CACHE_WAYS; way++) {
+            const uint32_t v = bytes_get(in + tag_pack_at(set, way), 4);
+            if ((v & ~known) || (v & lru_bits) != (bytes_get(in + tag_pack_at(set, 0), 4) & lru_bits))
+                return 0;
+        }
+    for (int set = 0; set < SH2_CACHE_SETS; set++) {
+        c->valid[set] = 0;
+        for (int way = 0; way < SH2_CACHE_WAYS; way++) {
+            const uint32_t v = bytes_get(in + tag_pack_at(set, way), 4);
+            c->tag[set][way] = v & SH2_CACHE_TAG_MASK;
+            c->valid[set] |= (uint8_t)((v & CACHE_ADDRESS_V ? 1u : 0u) << way);
+        }
+        c->lru[set] = (uint8_t)(bytes_get(in + tag_pack_at(set, 0), 4) >> CACHE_ADDRESS_LRU_SHIFT) & CACHE_LRU_MASK;
+    }
+    return 1;
+}
+
 // Address bits 31-29 tell the arrays apart: 011 the address array, 110 the data array.
 static int is_address_array(uint32_t address) { return (address >> 29) == 3; }
 
@@ -144,9 +182,7 @@ uint32_t sh2_cache_array_read(sh2_onchip_t *o, uint32_t address, int size)
         return bytes_get(&c->data[address & CACHE_DATA_MASK & ~(uint32_t)(size - 1)], size);
     const int set = cache_set(address);
     const int way = c->ccr >> SH2_CCR_WAY_SHIFT;
-    const uint32_t v = c->tag[set][way] | (uint32_t)c->lru[set] << CACHE_ADDRESS_LRU_SHIFT |
-                       ((c->valid[set] >> way & 1) ? CACHE_ADDRESS_V : 0);
-    return sh2_longword_part(v, address, size);
+    return sh2_longword_part(address_entry(c, set, way), address, size);
 }
 
 // The address array takes the tag and the valid bit from the address written

@@ -11,6 +11,14 @@
 // of the pair was used more recently: bit 5 ways 0/1, 4 0/2, 3 0/3, 2 1/2,
 // 1 1/3, 0 2/3.
 //
+// Packed tags (the "cache tags" chunk, 1024 bytes): the address array as the
+// processor reads it, one big-endian longword per line at byte
+// (way << 8) | (set << 2): tag (bits 28-10) | the set's LRU bits 9-4 | V bit
+// 2. Every way of a set repeats the set's LRU bits; unpacking refuses a
+// chunk whose ways disagree on them or that sets any other bit.
+// Example: way 2 of set 0x23 valid for 06001234, LRU 0x2A, packs at byte
+// 0x28C the longword 060012A4 (06001000 | 0x2A << 4 | 4).
+//
 // Example: with CE on, a longword read of 06001234 misses, reads the line
 // 06001230-0600123F from the bus into the least recently used way w of set
 // 0x23 (data array bytes w*1024 + 0x230 ...), tags it 0x06001234 & 0x1FFFFC00
@@ -24,6 +32,7 @@ constexpr int SH2_CACHE_SETS = 64;
 constexpr int SH2_CACHE_LINE = 16;
 constexpr int SH2_CACHE_BYTES = SH2_CACHE_WAYS * SH2_CACHE_SETS * SH2_CACHE_LINE;
 constexpr uint32_t SH2_CACHE_TAG_MASK = 0x1FFFFC00;
+constexpr int SH2_CACHE_TAG_PACK_BYTES = SH2_CACHE_WAYS * SH2_CACHE_SETS * 4;
 
 // CCR bits.
 constexpr uint8_t SH2_CCR_CE = 0x01;   // cache enable
@@ -54,3 +63,7 @@ int sh2_cache_find(const sh2_cache_t *c, uint32_t address);
 int sh2_cache_victim(const sh2_cache_t *c, int set);
 // Marks way of set most recently used.
 void sh2_cache_touch(sh2_cache_t *c, int set, int way);
+// The tags, valid bits and LRU bits packed and back (layout above); the
+// unpack changes nothing and returns 0 for a chunk it refuses.
+void sh2_cache_pack_tags(const sh2_cache_t *c, uint8_t out[SH2_CACHE_TAG_PACK_BYTES]);
+int sh2_cache_unpack_tags(sh2_cache_t *c, const uint8_t in[SH2_CACHE_TAG_PACK_BYTES]);

@@ -19,9 +19,11 @@
 //   20-23 FRT prescale  24-27 WDT prescale  28-2B DMA budget  2C DMA channel that moved last
 //   120 IRL level, 121 NMI pending, 122 DMA address error, 123-124 DREQ lines,
 //   125-126 DREQ edges not served, 128-12B IRL vector
-// The cache's tags do not fit the chunk: unpacking leaves the cache as a
-// purge does (every line invalid); the data array (4096 bytes, the two-way
-// RAM among it) is packed whole, byte (way << 10 | set << 4 | byte).
+// The cache's tags do not fit the chunk and are packed apart (sh2_cache.h):
+// unpacking the registers leaves the cache as a purge does (every line
+// invalid), and unpacking the tags after them brings the lines back. The
+// data array (4096 bytes, the two-way RAM among it) is packed whole, byte
+// (way << 10 | set << 4 | byte).
 // Example: pack after IPRA = 0x0F00 has bytes 0F 00 at 0xE2.
 //
 // DMA address errors: when a channel's address is not aligned to its unit,

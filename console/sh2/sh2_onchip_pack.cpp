@@ -150,7 +150,8 @@ int sh2_onchip_unpack(sh2_onchip_t *o, const uint8_t in[SH2_ONCHIP_PACK_BYTES])
     o->intc.nmi_pending = in[PACK_HIDDEN + 1] ? 1 : 0;
     o->intc.irl_vector = (int)get32(in + PACK_IRL_VECTOR);
     o->bsc.sbycr = in[PACK_SBYCR];
-    // The cache's tags are not in the chunk: it comes back purged.
+    // The cache's tags are not in this chunk: it comes back purged until
+    // they are unpacked.
     sh2_cache_purge_all(&o->cache);
     sh2_cache_ccr_write(&o->cache, in[PACK_CCR]);
     o->divu.dvsr = get32(in + PACK_DIVU);

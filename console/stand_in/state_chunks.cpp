@@ -203,10 +203,10 @@ void state_unpack(void)
 static int image_chunk_count(void) { return STATE_CHUNK_COUNT; }
 static const state_chunk_t *image_chunk(int k) { return &state_chunks[k]; }
 
-static int image_unpack(int saw_devices)
+static int image_unpack(const uint8_t seen[STATE_ID_COUNT])
 {
     state_unpack();
-    if (!saw_devices)
+    if (!seen[STATE_DEVICES_CHUNK])
         machine.buttons = 0;   // the pad devices start afresh
     machine_rebuild();
     return 1;

@@ -67,9 +67,9 @@ TEST(MachineState, AStateSavedBetweenFramesResumesToTheSameFrames)
     std::vector<chunk_t> chunks;
     std::vector<uint8_t> scratch(MACHINE_STATE_CHUNK_LIMIT);
     ASSERT_EQ(1, machine_state_save(m, collect_chunk, &chunks, scratch.data()));
-    EXPECT_EQ(29u, chunks.size());
+    EXPECT_EQ(31u, chunks.size());
     EXPECT_EQ(1, chunks.front().id);
-    EXPECT_EQ(X32_STATE_EVENTS_CHUNK, chunks.back().id);
+    EXPECT_EQ(MACHINE_STATE_SSH2_TAGS_CHUNK, chunks.back().id);
 
     booted b(rom);   // booted differently: every chunk must replace it
     machine_t *r = b.m.get();

@@ -1,8 +1,9 @@
 // Packing: a busy on-chip block (a DMA transfer half done, timers between
 // steps, a division result, a byte in the serial slot, the two-way RAM)
 // packed and unpacked into a fresh one packs to the same bytes and then
-// behaves as the original does; the cache comes back purged but gives the
-// same values; a chunk of another layout is refused.
+// behaves as the original does, its cached lines included; without the
+// tags the cache comes back purged but gives the same values; a chunk of
+// another layout is refused.
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -97,17 +98,24 @@ TEST(Sh2OnchipPack, ARoundTripPacksTheSameBytesAndResumesTheSameBehaviour)
     b.t->dreq_target = &b.o;
     std::memcpy(b.t->ram, a.t->ram, TEST_RAM_BYTES);
     b.t->fifo = a.t->fifo;
-    static uint8_t regs_a[512], regs_b[512], data_a[4096], data_b[4096];
+    static uint8_t regs_a[512], regs_b[512], data_a[4096], data_b[4096], tags_a[1024], tags_b[1024];
     sh2_onchip_pack(&a.o, regs_a);
     sh2_cache_pack_data(&a.o, data_a);
+    sh2_cache_pack_tags(&a.o.cache, tags_a);
     EXPECT_EQ(regs_a[0xE2], 0x57);                // IPRA at its own offset
     EXPECT_EQ(regs_a[0x1FC], 1);
     ASSERT_EQ(sh2_onchip_unpack(&b.o, regs_a), 1);
     ASSERT_EQ(sh2_cache_unpack_data(&b.o, data_a), 1);
+    ASSERT_EQ(sh2_cache_unpack_tags(&b.o.cache, tags_a), 1);
     sh2_onchip_pack(&b.o, regs_b);
     sh2_cache_pack_data(&b.o, data_b);
+    sh2_cache_pack_tags(&b.o.cache, tags_b);
     EXPECT_EQ(std::memcmp(regs_a, regs_b, 512), 0);
     EXPECT_EQ(std::memcmp(data_a, data_b, 4096), 0);
+    EXPECT_EQ(std::memcmp(tags_a, tags_b, 1024), 0);
+    // Memory changes behind the cache in both: the cached lines keep giving
+    // the old values, in the copy as in the original.
+    for (uint32_t i = 0; i < 0x400; i++) a.t->ram[0x3000 + i] = b.t->ram[0x3000 + i] = (uint8_t)(i * 7 + 1);
     std::vector<hook_record_t> hooks_a, hooks_b;
     const std::vector<uint32_t> seen_a = run_future(&a, &hooks_a);
     const std::vector<uint32_t> seen_b = run_future(&b, &hooks_b);
@@ -138,6 +146,76 @@ TEST(Sh2OnchipPack, TheCacheComesBackPurgedWithItsRamKept)
     EXPECT_EQ(sh2_cache_find(&b.o.cache, 0x06003000), -1);
     EXPECT_EQ(sh2_cache_array_read(&b.o, 0xC00007FC, 4), 0x7FCu * 0x01010101u + 5);
     EXPECT_EQ(sh2_onchip_read(&b.o, 0xFFFFFE92, 1), 0x09u);
+}
+
+// The packed tags are the address array as the processor reads it, way by
+// way: the longword of way w, set s at (w << 8) | (s << 2).
+TEST(Sh2OnchipPack, TagsPackAsTheAddressArrayReadsWayByWay)
+{
+    sh2_cache_t c = {};
+    c.tag[0x23][2] = 0x06001234 & SH2_CACHE_TAG_MASK;
+    c.tag[0x23][0] = 0x06017000 & SH2_CACHE_TAG_MASK;   // invalid: the tag is kept all the same
+    c.valid[0x23] = 1u << 2;
+    c.lru[0x23] = 0x2A;
+    c.tag[0x3F][3] = 0x1FFFFC00;
+    c.valid[0x3F] = 1u << 3 | 1u << 1;
+    c.lru[0x3F] = 0x15;
+    uint8_t out[1024];
+    sh2_cache_pack_tags(&c, out);
+    auto longword = [&](int way, int set) {
+        const uint8_t *p = out + (way << 8 | set << 2);
+        return (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    };
+    EXPECT_EQ(longword(2, 0x23), 0x060012A4u);       // 06001000 | 2A << 4 | V
+    EXPECT_EQ(longword(0, 0x23), 0x060172A0u);
+    EXPECT_EQ(longword(1, 0x23), 0x000002A0u);       // LRU repeated, no tag, not valid
+    EXPECT_EQ(longword(3, 0x3F), 0x1FFFFD54u);       // 1FFFFC00 | 15 << 4 | V
+    EXPECT_EQ(longword(1, 0x3F), 0x00000154u);
+    EXPECT_EQ(longword(2, 0x00), 0u);
+    // Each longword is what the address array shows for that way.
+    sh2_onchip_t o = {};
+    o.cache = c;
+    for (int way = 0; way < 4; way++) {
+        o.cache.ccr = (uint8_t)(way << SH2_CCR_WAY_SHIFT);
+        for (int set : {0x00, 0x23, 0x3F})
+            EXPECT_EQ(sh2_cache_array_read(&o, 0x60000000 | set << 4, 4), longword(way, set)) << way << " " << set;
+    }
+    sh2_cache_t back;
+    std::memset(&back, 0x5A, sizeof back);
+    ASSERT_EQ(sh2_cache_unpack_tags(&back, out), 1);
+    EXPECT_EQ(std::memcmp(back.tag, c.tag, sizeof c.tag), 0);
+    EXPECT_EQ(std::memcmp(back.valid, c.valid, sizeof c.valid), 0);
+    EXPECT_EQ(std::memcmp(back.lru, c.lru, sizeof c.lru), 0);
+}
+
+// A damaged chunk is refused whole and the cache is left as it was.
+TEST(Sh2OnchipPack, TagsWithStrayBitsOrDisagreeingLruAreRefused)
+{
+    const struct { const char *what; int at; uint32_t value; } cases[] = {
+        {"bit 31", 0x28C, 0x860012A4},
+        {"bit 29", 0x000, 0x20000000},
+        {"bit 3", 0x3FC, 0x00000008},
+        {"bits 1-0", 0x104, 0x00000003},
+        {"way 1's LRU differs from way 0's", 0x18C, 0x000002B0},
+        {"way 3's LRU differs from way 0's", 0x38C, 0x060012E4},
+    };
+    sh2_cache_t c = {};
+    c.tag[0x23][2] = 0x06001000;
+    c.valid[0x23] = 1u << 2;
+    c.lru[0x23] = 0x2A;
+    uint8_t good[1024];
+    sh2_cache_pack_tags(&c, good);
+    for (const auto &k : cases) {
+        uint8_t bad[1024];
+        std::memcpy(bad, good, sizeof bad);
+        for (int i = 0; i < 4; i++) bad[k.at + i] = (uint8_t)(k.value >> (24 - 8 * i));
+        sh2_cache_t kept = c;
+        kept.tag[0x11][1] = 0x06002000;
+        kept.valid[0x11] = 2;
+        const sh2_cache_t before = kept;
+        EXPECT_EQ(sh2_cache_unpack_tags(&kept, bad), 0) << k.what;
+        EXPECT_EQ(std::memcmp(&kept, &before, sizeof kept), 0) << k.what;
+    }
 }
 
 TEST(Sh2OnchipPack, AnotherLayoutIsRefusedAndArbitraryBytesStayHarmless)

@@ -348,6 +348,38 @@ TEST_F(EmulatorState, PadDevicesStartAfreshWithoutTheirChunk)
     EXPECT_EQ(emulator->pad_falls, 0) << "as after power-on";
 }
 
+// The master's cache holds a line while SDRAM changed behind it: the state
+// file brings the line back; a file without the tag chunks (written before
+// they existed) brings the cache back purged, not with the running tags.
+TEST_F(EmulatorState, CacheLinesComeBackWithTheirTagsAndPurgedWithout)
+{
+    START_CARTRIDGE("hello.32x");
+    core_run_frame(0);
+    constexpr uint32_t address = 0x0603A124, at = address & 0x3FFFF;
+    sh2_t *master = &emulator->sh2[0];
+    auto cached_read = [&] {
+        int32_t cycles = 0;
+        return sh2_cache_read(&master->onchip, &master->bus, address, 4, 0, &cycles);
+    };
+    const uint8_t old_bytes[4] = {0x12, 0x34, 0x56, 0x78}, new_bytes[4] = {0x9A, 0xBC, 0xDE, 0xF0};
+    sh2_cache_ccr_write(&master->onchip.cache, SH2_CCR_CP | SH2_CCR_CE);
+    std::memcpy(emulator->sdram + at, old_bytes, 4);
+    ASSERT_EQ(cached_read(), 0x12345678u);
+    std::memcpy(emulator->sdram + at, new_bytes, 4);
+    const std::string state = dir + "/slot.mds", stripped = dir + "/stripped.mds";
+    ASSERT_EQ(1, core_save_state(state.c_str()));
+    const std::vector<uint8_t> file = file_bytes(state);
+    const std::vector<uint8_t> without = without_chunk(without_chunk(file, 121), 122);
+    ASSERT_EQ(without.size(), file.size() - 2 * (5 + 1024)) << "the state holds both tag chunks";
+    write_bytes(stripped, without);
+
+    sh2_cache_purge_all(&master->onchip.cache);
+    ASSERT_EQ(1, core_load_state(state.c_str()));
+    EXPECT_EQ(cached_read(), 0x12345678u) << "the line the cache held";
+    ASSERT_EQ(1, core_load_state(stripped.c_str()));
+    EXPECT_EQ(cached_read(), 0x9ABCDEF0u) << "read afresh";
+}
+
 TEST_F(EmulatorAdapter, HeaderWhoseProgramDoesNotFitIsNotLoaded)
 {
     START_CARTRIDGE("hello.32x");
