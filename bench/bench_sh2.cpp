@@ -82,7 +82,7 @@ void bench_setup(bench_machine *b, int hooked)
     put32(&b->sdram, 4, SDRAM_BASE + 0x3F000);
     for (uint32_t i = 0; i < sizeof LOOP / sizeof LOOP[0]; i++)
         put16(&b->sdram, CODE + 2 * i, LOOP[i]);
-    sh2_bus_t bus = {&b->sdram, rd8, rd16, rd32, wr8, wr16, wr32};
+    sh2_bus_t bus = {&b->sdram, rd8, rd16, rd32, wr8, wr16, wr32, nullptr};
     for (int id = 0; id < 2; id++) {
         sh2_t *s = &b->cpu[id];
         std::memset((void *)s, 0, sizeof *s);

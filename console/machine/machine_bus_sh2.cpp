@@ -118,6 +118,13 @@ void write8(void *user, uint32_t address, uint32_t value, int32_t *cycles) { wri
 void write16(void *user, uint32_t address, uint32_t value, int32_t *cycles) { write(user, address, value, 2, cycles); }
 void write32(void *user, uint32_t address, uint32_t value, int32_t *cycles) { write(user, address, value, 4, cycles); }
 
+// The cartridge is the 68000 side's while RV = 1.
+int held(void *user, uint32_t address)
+{
+    const machine_sh2_link_t *link = (const machine_sh2_link_t *)user;
+    return decode(address).device == DEV_CART && x32_sys_rv(&link->machine->x32.sys);
+}
+
 } // namespace
 
 sh2_bus_t machine_bus_sh2(machine_sh2_link_t *link)
@@ -130,5 +137,6 @@ sh2_bus_t machine_bus_sh2(machine_sh2_link_t *link)
     bus.write8 = write8;
     bus.write16 = write16;
     bus.write32 = write32;
+    bus.held = held;
     return bus;
 }

@@ -21,7 +21,8 @@
 // or at the 68000's time when the SH-2 runs inside the 68000's catch-up;
 // the access is then made with RV still 1 (the processor cannot be stopped
 // inside an instruction). While it waits, the others may pass the frame's
-// line events, which the 32X then sees late. The SH-2's DMA does not wait.
+// line events, which the 32X then sees late. The SH-2's DMA waits too, with
+// the bus held (neither channel moves), as long as RV = 1.
 // Example: a word read of 0x26001000 returns SDRAM bytes 0x1000-0x1001 and
 // adds 11 to the processor's cycles.
 #pragma once

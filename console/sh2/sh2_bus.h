@@ -9,6 +9,12 @@
 // reaches read16(user, 0x26001000, &cost) with the area bits as the processor
 // put them; the bus returns the word and adds 11 to cost when SDRAM reads cost
 // 12 cycles in all.
+//
+// held tells the DMA controller that the device at an address belongs to
+// another bus master for now (the 32X gives the cartridge to the 68000's side
+// while RV = 1): a transfer to or from it waits, the bus held, until it is
+// free. The processor's own accesses wait inside the bus's read and write.
+// A bus without the function (null) is never held.
 #pragma once
 #include <cstdint>
 
@@ -20,4 +26,5 @@ struct sh2_bus_t {
     void (*write8)(void *user, uint32_t address, uint32_t value, int32_t *cycles);
     void (*write16)(void *user, uint32_t address, uint32_t value, int32_t *cycles);
     void (*write32)(void *user, uint32_t address, uint32_t value, int32_t *cycles);
+    int (*held)(void *user, uint32_t address);
 };

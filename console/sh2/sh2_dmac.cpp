@@ -132,16 +132,37 @@ static int32_t move_unit(sh2_dmac_t *d, int n, const sh2_bus_t *bus, sh2_dreq_ho
     return cycles;
 }
 
+// Whether the channel's next unit reaches a device another bus master holds.
+static int unit_held(const sh2_dma_channel_t *c, const sh2_bus_t *bus)
+{
+    return bus->held && (bus->held(bus->user, c->sar) || bus->held(bus->user, c->dar));
+}
+
+// The channel to move the next unit, -1 when none is ready: in fixed order
+// channel 0 before channel 1; in round-robin (PR) the one after the channel
+// that moved last, so two busy channels take turns unit by unit.
+static int next_channel(const sh2_dmac_t *d)
+{
+    const int first = (d->dmaor & SH2_DMAOR_PR) ? (d->last_channel + 1) % SH2_DMA_CHANNELS : 0;
+    for (int k = 0; k < SH2_DMA_CHANNELS; k++) {
+        const int n = (first + k) % SH2_DMA_CHANNELS;
+        if (channel_ready(d, &d->ch[n])) return n;
+    }
+    return -1;
+}
+
 void sh2_dmac_advance(sh2_dmac_t *d, const sh2_bus_t *bus, int32_t cycles, sh2_dreq_hook_ref hook, uint32_t id)
 {
     d->budget += cycles;
-    for (int k = 0; k < SH2_DMA_CHANNELS; k++) {
-        // Round-robin (PR) starts with the channel after the one that moved last; fixed order is 0 then 1.
-        const int n = (d->dmaor & SH2_DMAOR_PR) ? (k + d->last_channel + 1) % SH2_DMA_CHANNELS : k;
-        while (d->budget > 0 && channel_ready(d, &d->ch[n])) {
-            d->budget -= move_unit(d, n, bus, hook, id);
-            d->last_channel = n;
+    for (int n; d->budget > 0 && (n = next_channel(d)) >= 0;) {
+        // A channel waiting for a held device keeps the bus: neither
+        // channel moves, and the time passes.
+        if (unit_held(&d->ch[n], bus)) {
+            d->budget = 0;
+            return;
         }
+        d->budget -= move_unit(d, n, bus, hook, id);
+        d->last_channel = n;
     }
     // Time in which no channel wanted the bus is not saved up for later.
     if (d->budget > 0) d->budget = 0;

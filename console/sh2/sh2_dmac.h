@@ -9,7 +9,9 @@
 //             16 bytes), 9 AR, 8 AM, 7 AL, 6 DS, 5 DL, 4 TB, 3 TA, 2 IE, 1 TE, 0 DE
 //   1A0 VCRDMA0, 1A8 VCRDMA1 (7-0 end vector)   1B0 DMAOR 3 PR, 2 AE, 1 NMIF, 0 DME
 // A channel moves while DE = 1, DME = 1, TE = 0, NMIF = 0, AE = 0, and its
-// request is there (auto-request, or its DREQ line active).
+// request is there (auto-request, or its DREQ line active). A unit whose
+// source or destination the bus says is held by another master waits, and
+// the other channel with it, while the time passes (sh2_bus.h).
 //
 // The 32X feeds channel 0's DREQ from its FIFO: for each unit moved from the
 // DREQ pin of channel 0 the channel writes the unit to memory, fires the DREQ

@@ -263,3 +263,40 @@ TEST(MachineCartStall, AWaitForAnRvNeverClearedEndsWithTheFrame)
 }
 
 } // namespace
+
+namespace {
+
+// The master's DMA: a transfer from the cartridge waits while RV = 1 (the
+// cartridge is the 68000 side's) and goes on once RV is cleared; one
+// between SDRAM addresses does not wait.
+TEST(MachineCartStall, AnSh2DmaFromTheCartridgeWaitsWhileRvIsSet)
+{
+    constexpr uint32_t SAR0 = 0xFFFFFF80, DAR0 = 0xFFFFFF84, TCR0 = 0xFFFFFF88, CHCR0 = 0xFFFFFF8C;
+    constexpr uint32_t DMAOR = 0xFFFFFFB0;
+    constexpr uint32_t AUTO_LONG_COPY = 0x5A01;   // DM +, SM +, longwords, auto-request, DE
+    const struct { const char *what; uint32_t source; int waits; } cases[] = {
+        {"from the cartridge", 0x22000200, 1},
+        {"between SDRAM addresses", 0x26020000, 0},
+    };
+    for (const auto &k : cases) {
+        booted b(rv_cart(0));
+        machine_t *m = b.m.get();
+        machine_frame(m, 0);
+        for (int i = 0; i < 4; i++) m->sdram[0x20000 + i] = (uint8_t)(CART_LONG >> (24 - 8 * i));
+        machine_68k_write16(m, 0xA15106, 1);
+        sh2_onchip_t *o = &m->sh2[0].onchip;
+        sh2_onchip_write(o, SAR0, k.source, 4);
+        sh2_onchip_write(o, DAR0, 0x26030000, 4);
+        sh2_onchip_write(o, TCR0, 1, 4);
+        sh2_onchip_write(o, CHCR0, AUTO_LONG_COPY, 4);
+        sh2_onchip_write(o, DMAOR, 1, 4);
+        sh2_onchip_advance(o, &m->sh2[0].bus, 5000);
+        EXPECT_EQ(sh2_onchip_read(o, TCR0, 4), k.waits ? 1u : 0u) << k.what << ": with RV = 1";
+        machine_68k_write16(m, 0xA15106, 0);
+        sh2_onchip_advance(o, &m->sh2[0].bus, 5000);
+        EXPECT_EQ(sh2_onchip_read(o, TCR0, 4), 0u) << k.what;
+        EXPECT_EQ(sdram_word(m, 0x30000) << 16 | sdram_word(m, 0x30002), CART_LONG) << k.what;
+    }
+}
+
+} // namespace

@@ -79,7 +79,7 @@ void kit_start(cpu_kit *k, uint32_t pc, uint32_t sp, std::initializer_list<uint1
     kit_write32(k, 0, pc);
     kit_write32(k, 4, sp);
     kit_program(k, pc, words);
-    sh2_bus_t bus = {k, read8, read16, read32, write8, write16, write32};
+    sh2_bus_t bus = {k, read8, read16, read32, write8, write16, write32, nullptr};
     sh2_reset(&k->cpu, 0, &bus);
     k->bus_log.clear();
 }

@@ -2,6 +2,7 @@
 // DREQ hook's order, auto-request transfers with their end interrupt, the
 // address modes and unit sizes, and what stops a channel.
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 #include "console/sh2/sh2_onchip.h"
 #include "sh2_onchip_test_bus.h"
@@ -290,6 +291,83 @@ TEST_F(Dmac, ALongTransferSharesTheBusTimeItIsGiven)
     }
     EXPECT_GT(advances, 10);
     EXPECT_EQ(rd(TCR0), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A device another bus master holds: a unit to or from it waits, with the
+// bus, however much time passes; both channels stand still, and once the
+// device is free the transfer goes on from where it stood.
+TEST_F(Dmac, AUnitToOrFromAHeldDeviceWaitsWithTheBus)
+{
+    const struct { const char *what; uint32_t src, dst; } cases[] = {
+        {"held source", 0x02000100, 0x06002000},
+        {"held destination", 0x06001000, 0x02000200},
+        {"held source through the cache-through area", 0x22000100, 0x06002000},
+    };
+    for (const auto &k : cases) {
+        SetUp();
+        for (uint32_t i = 0; i < 16; i += 4) test_ram_put(&t, k.src + i, 0x0A0B0C0Du + i * 0x01010101u, 4);
+        t.held_low = 0x02000000;
+        t.held_high = 0x02400000;
+        wr(SAR0 + CH1, k.src);
+        wr(DAR0 + CH1, k.dst);
+        wr(TCR0 + CH1, 4);
+        wr(CHCR0 + CH1, DM_INC | SM_INC | TS_LONG | AR | DE);
+        // Channel 0 on auto-request too, between free addresses: it waits with the bus.
+        test_ram_put(&t, 0x06003000, 0x55AA1234, 4);
+        wr(SAR0, 0x06003000);
+        wr(DAR0, 0x06003100);
+        wr(TCR0, 1);
+        wr(CHCR0, DM_INC | SM_INC | TS_LONG | AR | DE);
+        wr(DMAOR, 1 | 8);                         // round-robin: channel 1 first, after a reset's last 0
+        const size_t accesses = t.log.size();
+        for (int step = 0; step < 5; step++) sh2_onchip_advance(&o, &t.bus, 1000);
+        EXPECT_EQ(t.log.size(), accesses) << k.what << ": nothing on the bus";
+        EXPECT_EQ(rd(TCR0 + CH1), 4u) << k.what;
+        EXPECT_EQ(rd(TCR0), 1u) << k.what << ": the other channel waits too";
+        EXPECT_EQ(o.dmac.budget, 0) << k.what << ": the time is not saved up";
+        t.held_low = t.held_high = 0;
+        sh2_onchip_advance(&o, &t.bus, 1000);
+        EXPECT_EQ(rd(CHCR0 + CH1) & TE, TE) << k.what;
+        EXPECT_EQ(rd(CHCR0) & TE, TE) << k.what;
+        for (uint32_t i = 0; i < 16; i += 4)
+            EXPECT_EQ(test_ram_get(&t, k.dst + i, 4), 0x0A0B0C0Du + i * 0x01010101u) << k.what << " +" << i;
+        EXPECT_EQ(test_ram_get(&t, 0x06003100, 4), 0x55AA1234u) << k.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two busy auto-request channels: in fixed order channel 0's units all go
+// before channel 1's; in round-robin they take turns unit by unit, starting
+// with the channel after the one that moved last.
+TEST_F(Dmac, PriorityOrderDecidesWhichChannelsUnitGoesNext)
+{
+    const struct { const char *what; uint32_t dmaor; const char *order; } cases[] = {
+        {"fixed", 1, "000111"},
+        {"round-robin", 1 | 8, "101010"},
+    };
+    for (const auto &k : cases) {
+        SetUp();
+        for (int ch = 0; ch < 2; ch++) {
+            wr(SAR0 + CH1 * ch, 0x06000000 + 0x100 * ch);
+            wr(DAR0 + CH1 * ch, 0x06001000 + 0x100 * ch);
+            wr(TCR0 + CH1 * ch, 3);
+            wr(CHCR0 + CH1 * ch, DM_INC | SM_INC | TS_LONG | AR | DE);
+        }
+        wr(DMAOR, k.dmaor);
+        t.log.clear();
+        sh2_onchip_advance(&o, &t.bus, 1000);
+        std::string order;
+        for (const test_access_t &a : t.log)
+            if (a.write) order += (a.address & 0x100) ? '1' : '0';
+        EXPECT_EQ(order, k.order) << k.what;
+    }
 }
 
 } // namespace

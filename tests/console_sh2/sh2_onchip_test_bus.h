@@ -2,7 +2,8 @@
 // address space (address bits 31-29 ignored, so the cached and cache-through
 // views meet the same bytes), a count of every access, a fixed wait-state
 // cost per access, and a 32X-like DREQ FIFO at 20004012 whose word reads pop
-// the FIFO and drop DREQ0 when it runs empty.
+// the FIFO and drop DREQ0 when it runs empty; a range of addresses can be
+// held by another bus master.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,7 @@ struct test_bus_t {
     std::vector<test_access_t> log;      // every access in order
     std::vector<uint16_t> fifo;          // words not yet read, front first
     sh2_onchip_t *dreq_target;           // whose DREQ0 the FIFO drives (null: none)
+    uint32_t held_low, held_high;        // addresses (bits 28-0) another master holds: [low, high)
     sh2_bus_t bus;
 };
 
@@ -66,6 +68,7 @@ inline void test_bus_init(test_bus_t *t)
     t->log.clear();
     t->fifo.clear();
     t->dreq_target = nullptr;
+    t->held_low = t->held_high = 0;
     t->bus.user = t;
     t->bus.read8 = [](void *u, uint32_t a, int32_t *c) { return test_read(u, a, 1, c); };
     t->bus.read16 = [](void *u, uint32_t a, int32_t *c) { return test_read(u, a, 2, c); };
@@ -73,6 +76,10 @@ inline void test_bus_init(test_bus_t *t)
     t->bus.write8 = [](void *u, uint32_t a, uint32_t v, int32_t *c) { test_write(u, a, v, 1, c); };
     t->bus.write16 = [](void *u, uint32_t a, uint32_t v, int32_t *c) { test_write(u, a, v, 2, c); };
     t->bus.write32 = [](void *u, uint32_t a, uint32_t v, int32_t *c) { test_write(u, a, v, 4, c); };
+    t->bus.held = [](void *u, uint32_t a) {
+        const test_bus_t *b = (const test_bus_t *)u;
+        return (a & 0x1FFFFFFF) >= b->held_low && (a & 0x1FFFFFFF) < b->held_high ? 1 : 0;
+    };
 }
 
 // Reads of the bus in the log (fills and uncached reads).

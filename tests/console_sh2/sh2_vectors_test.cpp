@@ -62,7 +62,7 @@ void vec_write(void *user, uint32_t address, uint32_t value, int32_t *)
     ((vec_bus *)user)->seen.push_back({KIND_WRITE, address, value});
 }
 
-const sh2_bus_t VEC_BUS = {nullptr, vec_read8, vec_read16, vec_read32, vec_write, vec_write, vec_write};
+const sh2_bus_t VEC_BUS = {nullptr, vec_read8, vec_read16, vec_read32, vec_write, vec_write, vec_write, nullptr};
 
 // The encodings that store SR: the SH-4 source keeps bits the SH-2 lacks, which
 // read 0 on the SH-2.
