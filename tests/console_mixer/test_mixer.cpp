@@ -138,6 +138,109 @@ TEST(Mixer, SourcesWithoutSamplesHoldTheirLast) {
     }
 }
 
+// Held levels only (no source made a sample): each output is YM * 10 + PSG
+// + PWM / 4 (PWM shifted right, so rounded down), clipped to 16 bits.
+TEST(Mixer, HeldLevelsSumWithTheirGainsAndClipAtTheLimits) {
+    static machine_t m;
+    const struct {
+        int16_t ym_l, ym_r, psg, pwm_l, pwm_r, want_l, want_r;
+    } cases[] = {
+        {3276, -3276, 7, 0, 0, 32767, -32753},         // the top exactly
+        {3276, -3276, 8, 0, 0, 32767, -32752},         // one over the top
+        {3276, -3276, -8, 0, 0, 32752, -32768},        // the bottom exactly
+        {3276, -3276, -9, 0, 0, 32751, -32768},        // one under the bottom
+        {5000, -5000, 0, 32767, -32768, 32767, -32768},
+        {-40, 25, 100, -3, 5, -301, 351},              // -3 / 4 rounds down to -1
+    };
+    for (const auto &c : cases) {
+        machine_start(&m, NTSC_68K);
+        m.mixer.ym_last[0] = c.ym_l;
+        m.mixer.ym_last[1] = c.ym_r;
+        m.mixer.psg_last = c.psg;
+        m.mixer.pwm_last[0] = c.pwm_l;
+        m.mixer.pwm_last[1] = c.pwm_r;
+        const int n = mixer_frame(&m.mixer, 127841, m.out, MIXER_OUT_LIMIT);
+        ASSERT_EQ(n, 800);   // 127841 * 48000 / 7670453 = 800.0007
+        for (int i = 0; i < n; i++) {
+            ASSERT_EQ(m.out[2 * i], c.want_l) << c.want_l << " sample " << i;
+            ASSERT_EQ(m.out[2 * i + 1], c.want_r) << c.want_r << " sample " << i;
+        }
+    }
+}
+
+// One source at a time with made-up samples (distinct on each side, values
+// past the count that must not be heard): each output is the mean of the
+// input over the output's share of the frame, worked out by brute force on
+// a scale where an input lasts n_out steps and an output n_in; the next,
+// empty frame holds the last sample.
+enum { YM, PSG, PWM };
+
+struct stretch_case_t {
+    const char *name;
+    int source;
+    int count;
+};
+
+class MixerStretch : public ::testing::TestWithParam<stretch_case_t> {};
+
+double mean_over_share(const std::vector<int> &x, int n_out, int j) {
+    const int64_t n_in = (int64_t)x.size();
+    double sum = 0;
+    for (int64_t t = j * n_in; t < (j + 1) * n_in; t++) sum += x[t / n_out];
+    return sum / (double)n_in;
+}
+
+TEST_P(MixerStretch, OutputsAreTheMeanOfTheirShareThenTheLastIsHeld) {
+    const stretch_case_t c = GetParam();
+    static machine_t m;
+    machine_start(&m, NTSC_68K);
+    std::mt19937 rng(c.count);
+    const int range = c.source == YM ? 3000 : c.source == PSG ? 8000 : 32767;
+    std::uniform_int_distribution<int> value(-range, range);
+    std::vector<int> left(c.count), right(c.count);
+    for (int i = 0; i < c.count; i++) left[i] = value(rng), right[i] = value(rng);
+    const int16_t past = 29000;   // beyond the count
+    if (c.source == YM) {
+        for (int i = 0; i < c.count; i++) m.mixer.ym[2 * i] = (int16_t)left[i], m.mixer.ym[2 * i + 1] = (int16_t)right[i];
+        m.mixer.ym[2 * c.count] = m.mixer.ym[2 * c.count + 1] = past;
+        m.mixer.ym_count = c.count;
+    } else if (c.source == PSG) {
+        right = left;   // one voice on both sides
+        for (int i = 0; i < c.count; i++) m.mixer.psg[i] = (int16_t)left[i];
+        m.mixer.psg[c.count] = m.mixer.psg[c.count + 1] = past;
+        m.mixer.psg_count = c.count;
+    } else {
+        std::vector<int16_t> pairs(2 * c.count);
+        for (int i = 0; i < c.count; i++) pairs[2 * i] = (int16_t)left[i], pairs[2 * i + 1] = (int16_t)right[i];
+        ASSERT_EQ(mixer_add_pwm(&m.mixer, pairs.data(), c.count), c.count);
+        m.mixer.pwm[2 * c.count] = m.mixer.pwm[2 * c.count + 1] = past;
+    }
+    const double scale = c.source == YM ? 10.0 : c.source == PSG ? 1.0 : 0.25;
+    const int n = mixer_frame(&m.mixer, 127841, m.out, MIXER_OUT_LIMIT);
+    ASSERT_EQ(n, 800);
+    // Rounding: the PWM's shift and the mean's division each lose under one.
+    const double tolerance = c.source == PWM ? 1.5 : 1.0;
+    for (int j = 0; j < n; j++) {
+        ASSERT_NEAR(m.out[2 * j], scale * mean_over_share(left, n, j), tolerance) << "left " << j;
+        ASSERT_NEAR(m.out[2 * j + 1], scale * mean_over_share(right, n, j), tolerance) << "right " << j;
+    }
+    const int n_held = mixer_frame(&m.mixer, 127841, m.out, MIXER_OUT_LIMIT);
+    ASSERT_GT(n_held, 0);
+    for (int j = 0; j < n_held; j++) {
+        ASSERT_NEAR(m.out[2 * j], scale * left.back(), tolerance) << "held left " << j;
+        ASSERT_NEAR(m.out[2 * j + 1], scale * right.back(), tolerance) << "held right " << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, MixerStretch,
+                         ::testing::Values(stretch_case_t{"OneYmSample", YM, 1}, stretch_case_t{"FiveYmSamples", YM, 5},
+                                           stretch_case_t{"AFramesYmSamples", YM, 888},
+                                           stretch_case_t{"ThreePsgSamples", PSG, 3},
+                                           stretch_case_t{"AFramesPsgSamples", PSG, 3729},
+                                           stretch_case_t{"SevenPwmPairs", PWM, 7},
+                                           stretch_case_t{"ManyPwmPairs", PWM, 1500}),
+                         [](const ::testing::TestParamInfo<stretch_case_t> &info) { return std::string(info.param.name); });
+
 TEST(Mixer, EmptyFramesAndNoClockGiveNothing) {
     static machine_t m;
     machine_start(&m, NTSC_68K);
