@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -241,6 +242,73 @@ INSTANTIATE_TEST_SUITE_P(Sources, MixerStretch,
                                            stretch_case_t{"ManyPwmPairs", PWM, 1500}),
                          [](const ::testing::TestParamInfo<stretch_case_t> &info) { return std::string(info.param.name); });
 
+// The machine runs its chips in slices within a frame: each slice's samples
+// follow the last, so the frame sounds as if each chip ran at once.
+TEST(Mixer, SlicedRunsSoundLikeOneRun) {
+    static machine_t whole, sliced;
+    static int16_t pwm[2 * 600];
+    for (int i = 0; i < 600; i++) pwm[2 * i] = (int16_t)(50 * i - 15000), pwm[2 * i + 1] = (int16_t)(9000 - 31 * i);
+    for (machine_t *m : {&whole, &sliced}) {
+        machine_start(m, NTSC_68K);
+        ym_set_voice(&m->ym, 0, ym_voice_t{});
+        ym_key(&m->ym, 0, 15);
+        const uint8_t psg_bytes[] = {0x8E, 0x0F, 0x90};
+        for (uint8_t b : psg_bytes) psg_write(&m->psg, b);
+    }
+    const int32_t frame = 127841, z80 = frame * 7 / 15;
+    int ym_made = mixer_run_ym(&whole.mixer, &whole.ym, frame);
+    int psg_made = mixer_run_psg(&whole.mixer, &whole.psg, z80);
+    ASSERT_EQ(mixer_add_pwm(&whole.mixer, pwm, 600), 600);
+    const int32_t ym_slices[] = {144 * 300, 144 * 300, frame - 2 * 144 * 300};
+    const int32_t psg_slices[] = {16 * 1000, 16 * 2000, z80 - 16 * 3000};
+    const int pwm_slices[] = {1, 250, 349};
+    for (int k = 0; k < 3; k++) {
+        ym_made -= mixer_run_ym(&sliced.mixer, &sliced.ym, ym_slices[k]);
+        psg_made -= mixer_run_psg(&sliced.mixer, &sliced.psg, psg_slices[k]);
+        const int before = pwm_slices[0] * (k > 0) + pwm_slices[1] * (k > 1);
+        ASSERT_EQ(mixer_add_pwm(&sliced.mixer, pwm + 2 * before, pwm_slices[k]), pwm_slices[k]);
+    }
+    EXPECT_EQ(ym_made, 0);
+    EXPECT_EQ(psg_made, 0);
+    const int n = mixer_frame(&whole.mixer, frame, whole.out, MIXER_OUT_LIMIT);
+    ASSERT_EQ(n, mixer_frame(&sliced.mixer, frame, sliced.out, MIXER_OUT_LIMIT));
+    int differ = 0, loud = 0;
+    for (int i = 0; i < 2 * n; i++) differ += whole.out[i] != sliced.out[i], loud += std::abs(whole.out[i]) > 1000;
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(loud, n / 2);   // the comparison is of sound, not of silence
+}
+
+// The carried output time: a frame makes (carry + cycles * 48000) / clock
+// samples and carries the rest; frames of no or negative length make
+// nothing and carry nothing.
+TEST(Mixer, TheCarryDecidesTheCountAndKeepsTheRest) {
+    const struct {
+        int64_t carry;
+        int32_t cycles;
+        int want_n;
+        int64_t want_carry;
+    } cases[] = {
+        {0, 127841, 800, 5600},                 // 6136368000 - 800 * 7670453
+        {7670353, 1, 1, 47900},                 // 100 short of a whole sample, one cycle adds 48000
+        {5000, 1, 0, 53000},
+        {5000, 0, 0, 5000},
+        {5000, -5, 0, 5000},
+        {0, 400000, MIXER_OUT_LIMIT, 856141},   // 2503 samples made, the output's limit kept
+    };
+    // Each on its own in the heap, so that the sanitizers see a write past either.
+    std::unique_ptr<mixer_t> mixer(new mixer_t);
+    std::unique_ptr<int16_t[]> out(new int16_t[2 * MIXER_OUT_LIMIT]);
+    for (const auto &c : cases) {
+        mixer_init(mixer.get(), NTSC_68K);
+        mixer->time_rest = c.carry;
+        mixer->ym_last[0] = 40;
+        EXPECT_EQ(mixer_frame_length(mixer.get(), c.cycles), c.want_n == MIXER_OUT_LIMIT ? 2503 : c.want_n) << c.cycles;
+        EXPECT_EQ(mixer_frame(mixer.get(), c.cycles, out.get(), MIXER_OUT_LIMIT), c.want_n) << c.cycles;
+        EXPECT_EQ(mixer->time_rest, c.want_carry) << c.cycles;
+        for (int i = 0; i < c.want_n; i++) ASSERT_EQ(out[2 * i], 400) << c.cycles << " sample " << i;
+    }
+}
+
 TEST(Mixer, EmptyFramesAndNoClockGiveNothing) {
     static machine_t m;
     machine_start(&m, NTSC_68K);
@@ -306,6 +374,11 @@ TEST(Mixer, OutputStopsAtTheCallersCapacity) {
     EXPECT_EQ(mixer_frame(&m.mixer, 127841, small, 100), 100);
     EXPECT_EQ(small[200], 0x5A5A);
     EXPECT_EQ(m.mixer.ym_count, 0);
+    small[0] = small[1] = 0x5A5A;
+    for (int capacity : {0, -3}) {
+        EXPECT_EQ(mixer_frame(&m.mixer, 127841, small, capacity), 0) << capacity;
+        EXPECT_EQ(small[0], 0x5A5A) << capacity;
+    }
 }
 
 TEST(Mixer, FullSourceBuffersKeepWhatFits) {
@@ -313,10 +386,20 @@ TEST(Mixer, FullSourceBuffersKeepWhatFits) {
     machine_start(&m, NTSC_68K);
     EXPECT_EQ(mixer_run_ym(&m.mixer, &m.ym, 144 * (MIXER_YM_LIMIT + 50)), MIXER_YM_LIMIT);
     EXPECT_EQ(mixer_run_ym(&m.mixer, &m.ym, 144 * 10), 0);
-    int16_t pwm[2 * 100] = {0};
-    int kept = 0;
-    for (int i = 0; i < 25; i++) kept += mixer_add_pwm(&m.mixer, pwm, 100);
-    EXPECT_EQ(kept, MIXER_PWM_LIMIT);
+    EXPECT_EQ(mixer_run_psg(&m.mixer, &m.psg, 16 * (MIXER_PSG_LIMIT + 50)), MIXER_PSG_LIMIT);
+    EXPECT_EQ(mixer_run_psg(&m.mixer, &m.psg, 16 * 10), 0);
+    static int16_t pwm[2 * MIXER_PWM_LIMIT];
+    const struct { int count, kept; } adds[] = {
+        {1, 1}, {MIXER_PWM_LIMIT - 3, MIXER_PWM_LIMIT - 3}, {5, 2}, {0, 0}, {1, 0}, {-4, 0},
+    };
+    int total = 0;
+    for (const auto &a : adds) {
+        EXPECT_EQ(mixer_add_pwm(&m.mixer, pwm, a.count), a.kept) << total << " + " << a.count;
+        total += a.kept;
+    }
+    machine_start(&m, NTSC_68K);
+    EXPECT_EQ(mixer_add_pwm(&m.mixer, pwm, MIXER_PWM_LIMIT - 1), MIXER_PWM_LIMIT - 1);
+    EXPECT_EQ(mixer_add_pwm(&m.mixer, pwm, 7), 1);   // the last pair's room
 }
 
 }  // namespace
