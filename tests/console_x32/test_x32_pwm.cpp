@@ -132,7 +132,8 @@ TEST(X32Pwm, PushIntoAFullFifoReplacesTheNewest) {
 // period, which clip.
 TEST(X32Pwm, SamplesOfShortPeriodsAndClipping) {
     struct { uint16_t cycle; int period; uint16_t width; } table[] = {
-        {8, 7, 6}, {8, 7, 1}, {12, 11, 9}, {101, 100, 4095}, {101, 100, 0}, {4, 3, 2}};
+        {8, 7, 6}, {8, 7, 1}, {12, 11, 9}, {101, 100, 4095}, {101, 100, 0}, {4, 3, 2},
+        {1001, 1000, 1000}, {1001, 1000, 999}};   // 500 * 65536 / 1000 = 32768, one over the top
     for (auto c : table) {
         pwm_fixture_t f(0x0005, c.cycle);
         x32_pwm_write16(&f.p, X32_PWM_MONO, c.width, 0);
@@ -141,4 +142,91 @@ TEST(X32Pwm, SamplesOfShortPeriodsAndClipping) {
         EXPECT_EQ(s[0], model_sample(c.width, c.period)) << c.cycle << " " << c.width;
         EXPECT_EQ(s[1], s[0]);
     }
+}
+
+// The mono register's flags: full when either FIFO is full, empty only when
+// both are.
+TEST(X32Pwm, MonoFlagsFromBothFifos) {
+    const struct { int left, right; uint16_t want; } table[] = {
+        {0, 0, X32_PWM_FIFO_EMPTY}, {1, 0, 0}, {0, 1, 0}, {2, 2, 0},
+        {3, 0, X32_PWM_FIFO_FULL}, {0, 3, X32_PWM_FIFO_FULL}, {3, 3, X32_PWM_FIFO_FULL}, {1, 3, X32_PWM_FIFO_FULL}};
+    for (auto c : table) {
+        pwm_fixture_t f(0x0005, 801);
+        for (int i = 0; i < c.left; i++) x32_pwm_write16(&f.p, X32_PWM_LEFT, 100, 0);
+        for (int i = 0; i < c.right; i++) x32_pwm_write16(&f.p, X32_PWM_RIGHT, 100, 0);
+        EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_MONO), c.want) << c.left << " " << c.right;
+    }
+    pwm_fixture_t f(0x0005, 801);
+    EXPECT_EQ(x32_pwm_read16(&f.p, 0x2E), 0);   // outside the PWM's registers
+    EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_END), 0);
+}
+
+// Byte writes: control and cycle keep their other half; a width byte makes
+// a width whose other half is 0.
+TEST(X32Pwm, ByteWrites) {
+    const struct { uint32_t offset; uint8_t value; uint16_t control, cycle, width; } table[] = {
+        {X32_PWM_CONTROL, 0x0C, 0x0C85, 0x0123, 0},
+        {X32_PWM_CONTROL + 1, 0x0A, 0x030A, 0x0123, 0},
+        {X32_PWM_CYCLE, 0x0A, 0x0385, 0x0A23, 0},
+        {X32_PWM_CYCLE + 1, 0x45, 0x0385, 0x0145, 0},
+        {X32_PWM_LEFT, 0x07, 0x0385, 0x0123, 0x0700},
+        {X32_PWM_LEFT + 1, 0x21, 0x0385, 0x0123, 0x0021},
+        {X32_PWM_MONO, 0x0B, 0x0385, 0x0123, 0x0B00},
+    };
+    for (auto c : table) {
+        pwm_fixture_t f(0x0385, 0x0123);
+        x32_pwm_write8(&f.p, c.offset, c.value, 0);
+        EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_CONTROL), c.control) << std::hex << c.offset;
+        EXPECT_EQ(x32_pwm_read16(&f.p, X32_PWM_CYCLE), c.cycle) << std::hex << c.offset;
+        EXPECT_EQ(f.p.fifo[0].count, c.width ? 1 : 0) << std::hex << c.offset;
+        if (c.width) {
+            EXPECT_EQ(f.p.fifo[0].entry[0], c.width) << std::hex << c.offset;
+        }
+    }
+}
+
+// Each routing pops every FIFO that feeds an output once a cycle, including
+// a FIFO that feeds only the other side.
+TEST(X32Pwm, EveryFedFifoPopsOnceACycle) {
+    const int L[] = {100, 300, 500}, R[] = {200, 400, 600};
+    const struct { uint16_t control; const int *left, *right; } table[] = {
+        {0x0005, L, R}, {0x000A, R, L}, {0x0008, nullptr, L}, {0x0002, R, nullptr},
+        {0x0009, L, L}, {0x0006, R, R}, {0x0004, nullptr, R}, {0x000D, L, nullptr},
+    };
+    for (auto c : table) {
+        pwm_fixture_t f(c.control, 1001);
+        for (int i = 0; i < 3; i++) {
+            x32_pwm_write16(&f.p, X32_PWM_LEFT, (uint16_t)L[i], 0);
+            x32_pwm_write16(&f.p, X32_PWM_RIGHT, (uint16_t)R[i], 0);
+        }
+        std::vector<int16_t> s = f.run(3000);
+        ASSERT_EQ(s.size(), 6u) << c.control;
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(s[2 * i], c.left ? model_sample(c.left[i], 1000) : 0) << c.control << " " << i;
+            EXPECT_EQ(s[2 * i + 1], c.right ? model_sample(c.right[i], 1000) : 0) << c.control << " " << i;
+        }
+    }
+}
+
+// With both outputs off the cycle counter stands still: no samples, no
+// timer, and no time gathered for when an output is turned on.
+TEST(X32Pwm, BothOutputsOffStopTheCounter) {
+    pwm_fixture_t f(0x0100, 101);
+    EXPECT_EQ(f.run(10000).size(), 0u);
+    EXPECT_EQ(x32_pwm_take_irq(&f.p), 0);
+    x32_pwm_write16(&f.p, X32_PWM_CONTROL, 0x0101, 0);
+    EXPECT_EQ(f.run(99).size(), 0u);
+    EXPECT_EQ(f.run(1).size(), 2u);
+    EXPECT_EQ(x32_pwm_take_irq(&f.p), 1);
+}
+
+// Pairs past the caller's capacity are made (the timer counts them) but not
+// written.
+TEST(X32Pwm, OutputStopsAtTheCapacity) {
+    pwm_fixture_t f(0x0305, 101);
+    int16_t out[8];
+    for (int16_t &v : out) v = 0x5A5A;
+    EXPECT_EQ(x32_pwm_run(&f.p, 500, out, 2), 2);
+    for (int i = 4; i < 8; i++) EXPECT_EQ(out[i], 0x5A5A) << i;
+    EXPECT_EQ(x32_pwm_take_irq(&f.p), 1);   // the third of five cycles expired the timer
 }
