@@ -135,3 +135,32 @@ TEST(X32State, CountsAreCutToTheirFields) {
     x32_pwm_tick(x, 10000, out, 8);
     delete x;
 }
+
+// The blanking flags come back from a state: taken in V blank (after
+// power-on and at the first line past the picture) or in H blank, loaded
+// into a machine in the middle of a line.
+TEST(X32State, BlankingComesBack) {
+    const struct { const char *what; int line; bool hblank; uint16_t want; } table[] = {
+        {"power-on", -1, false, X32_FB_VBLK | X32_FB_PEN},
+        {"V blank", 224, false, X32_FB_VBLK | X32_FB_PEN},
+        {"H blank", 10, true, X32_FB_HBLK | X32_FB_PEN},
+        {"a line", 10, false, 0},
+    };
+    for (auto c : table) {
+        x32_t *a = new x32_t, *b = new x32_t;
+        for (x32_t *x : {a, b}) {
+            x32_reset(x, 1);
+            x32_write16(x, X32_68K, X32_AREA_VDP, X32_VDP_MODE, X32_PACKED);
+        }
+        for (int line = 0; line <= c.line; line++) x32_line_start(a, line);
+        if (c.hblank) x32_hblank_start(a);
+        x32_line_start(b, 0);
+        x32_line_start(b, 5);
+        chunks_t chunks;
+        chunks.save(a);
+        ASSERT_EQ(chunks.load(b), 1) << c.what;
+        EXPECT_EQ(x32_read16(b, X32_68K, X32_AREA_VDP, X32_VDP_FB_CONTROL) & 0xE000, c.want) << c.what;
+        delete a;
+        delete b;
+    }
+}

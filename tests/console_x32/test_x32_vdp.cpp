@@ -183,3 +183,59 @@ TEST(X32Vdp, PaletteWordsAndBytes) {
     EXPECT_EQ(x32_vdp_palette_read16(&v, 0x1FE), 0x845A);
     EXPECT_EQ(v.palette[8], 0xC300);
 }
+
+// A byte write takes the register's other half as it stands (bits that
+// cannot be written stay as they are).
+TEST(X32Vdp, RegisterByteWritesKeepTheOtherHalf) {
+    const struct { uint32_t offset; uint8_t value; uint32_t reg; uint16_t want; } table[] = {
+        {X32_VDP_FILL_START, 0xAB, X32_VDP_FILL_START, 0xAB34},
+        {X32_VDP_FILL_START + 1, 0xCD, X32_VDP_FILL_START, 0x12CD},
+        {X32_VDP_MODE, 0xFF, X32_VDP_MODE, 0x80C1},
+        {X32_VDP_MODE + 1, 0x02, X32_VDP_MODE, 0x8002},
+        {X32_VDP_FILL_LENGTH, 0x77, X32_VDP_FILL_LENGTH, 0x0034},
+        {X32_VDP_FILL_LENGTH + 1, 0x56, X32_VDP_FILL_LENGTH, 0x0056},
+        {X32_VDP_SHIFT, 0xFF, X32_VDP_SHIFT, 0x0001},
+        {X32_VDP_SHIFT + 1, 0x00, X32_VDP_SHIFT, 0x0000},
+    };
+    for (auto c : table) {
+        static x32_vdp_t v;
+        x32_vdp_reset(&v, 1);
+        x32_vdp_reg_write16(&v, X32_VDP_MODE, 0x00C1);
+        x32_vdp_reg_write16(&v, X32_VDP_SHIFT, 1);
+        x32_vdp_reg_write16(&v, X32_VDP_FILL_LENGTH, 0x34);
+        x32_vdp_reg_write16(&v, X32_VDP_FILL_START, 0x1234);
+        x32_vdp_reg_write8(&v, c.offset, c.value);
+        EXPECT_EQ(x32_vdp_reg_read16(&v, c.reg), c.want) << std::hex << c.offset;
+    }
+    // FB control: a write of its high byte keeps the swap asked for, not the
+    // buffer displayed.
+    static x32_vdp_t v;
+    x32_vdp_reset(&v, 1);
+    x32_vdp_reg_write16(&v, X32_VDP_MODE, X32_DIRECT);
+    x32_vdp_vblank_end(&v);
+    x32_vdp_reg_write16(&v, X32_VDP_FB_CONTROL, 1);
+    x32_vdp_reg_write8(&v, X32_VDP_FB_CONTROL, 0x00);
+    EXPECT_EQ(x32_vdp_reg_read16(&v, X32_VDP_FB_CONTROL) & X32_FB_FS, 0);
+    EXPECT_EQ(x32_vdp_vblank_start(&v), 1);   // the swap took place
+    EXPECT_EQ(x32_vdp_reg_read16(&v, X32_VDP_FB_CONTROL) & X32_FB_FS, 1);
+    x32_vdp_vblank_end(&v);
+    EXPECT_EQ(x32_vdp_vblank_start(&v), 0);   // nothing asked for
+    x32_vdp_vblank_end(&v);
+    x32_vdp_reg_write8(&v, X32_VDP_FB_CONTROL + 1, 0x00);
+    EXPECT_EQ(x32_vdp_vblank_start(&v), 1);
+    EXPECT_EQ(x32_vdp_reg_read16(&v, X32_VDP_FB_CONTROL) & X32_FB_FS, 0);
+}
+
+// The overwrite image begins at its very first byte; the normal window's
+// last word still writes zeros.
+TEST(X32Vdp, TheOverwriteImageStartsAtItsFirstByte) {
+    static vdp_fixture_t f;
+    x32_vdp_fb_write16(&f.v, 0, 0x1122);
+    x32_vdp_fb_write16(&f.v, X32_FB_BYTES - 2, 0x3344);
+    x32_vdp_fb_write8(&f.v, X32_FB_OVERWRITE, 0, 0);
+    EXPECT_EQ(x32_vdp_fb_read16(&f.v, 0), 0x1122);
+    x32_vdp_fb_write16(&f.v, X32_FB_OVERWRITE, 0x00FF);
+    EXPECT_EQ(x32_vdp_fb_read16(&f.v, 0), 0x11FF);
+    x32_vdp_fb_write16(&f.v, X32_FB_OVERWRITE - 2, 0x0000);
+    EXPECT_EQ(x32_vdp_fb_read16(&f.v, X32_FB_BYTES - 2), 0);
+}
