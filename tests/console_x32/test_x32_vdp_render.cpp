@@ -188,12 +188,64 @@ TEST(X32Render, BlankModeAndRowsOutsideLeaveTheScreen) {
     for (uint16_t s : screen) ASSERT_EQ(s, 0x1234);
 }
 
+// Lines composed at rows just past either edge of the screen: row 0 and
+// row 239 are drawn, nothing outside the 240 rows is touched.
+TEST(X32Render, ComposeAtTheScreensEdges) {
+    const int guard = 3;
+    for (int offset : {-2, 3}) {
+        render_fixture_t f;
+        f.mode(X32_DIRECT, 0);
+        for (uint32_t line = 0; line < 240; line++) put_word(f.v, line, 0x1000);
+        for (uint32_t x = 0; x < W; x++) put_word(f.v, 0x1000 + x, (uint16_t)(0x8000 | (x * 97 & 0x7FFF)));
+        std::vector<uint16_t> rows((240 + 2 * guard) * W, 0x5A5A);
+        uint16_t *screen = rows.data() + guard * W;
+        x32_vdp_compose(f.v, 0, 240, offset, screen, nullptr);
+        for (int row = -guard; row < 240 + guard; row++) {
+            const bool drawn = row >= 0 && row < 240 && row - offset >= 0 && row - offset < 240;
+            for (int x = 0; x < W; x++)
+                ASSERT_EQ(screen[row * W + x], drawn ? model_rgb565((uint16_t)(0x8000 | (x * 97 & 0x7FFF))) : 0x5A5A)
+                    << offset << " row " << row << " x " << x;
+        }
+    }
+}
+
+// A line writes its 320 pixels and not one more, in every mode, with runs
+// that end exactly at the line's end, cross it, or run off the buffer.
+TEST(X32Render, ALineWritesOnlyItsPixels) {
+    struct { uint16_t mode; std::vector<uint16_t> words; } table[] = {
+        {X32_PACKED, {}},
+        {X32_DIRECT, {}},
+        {X32_RUN_LENGTH, {0x3F01, 0x3F02, 0x3F03, 0x3F04, 0x3F05, 0x3F06}},   // five runs of 64: 320
+        {X32_RUN_LENGTH, {0xFF01, 0xFF02, 0xFF03}},                           // the second crosses 320
+    };
+    const int spare = 300;   // room for a run of 256 written past the end
+    for (auto &c : table) {
+        for (uint16_t pri : {(uint16_t)0, X32_MODE_PRI}) {
+            for (uint16_t at : {(uint16_t)0x0400, (uint16_t)0xFFFE}) {   // the second runs off the buffer
+                render_fixture_t f;
+                f.mode((uint16_t)(c.mode | pri), 1);
+                for (uint32_t k = 0; k < 400 && at + k < X32_FB_WORDS; k++) put_word(f.v, at + k, (uint16_t)(0x0101 * (k % 200 + 1)));
+                for (uint32_t k = 0; k < c.words.size() && at + k < X32_FB_WORDS; k++) put_word(f.v, at + k, c.words[k]);
+                put_word(f.v, 7, at);
+                std::vector<uint16_t> colour(W + spare, 0x5A5A);
+                std::vector<uint8_t> index(W + spare, 0xA5);
+                ASSERT_EQ(x32_vdp_line(f.v, 7, colour.data(), index.data()), c.mode);
+                for (int x = W; x < W + spare; x++) {
+                    ASSERT_EQ(colour[x], 0x5A5A) << c.mode << " " << pri << " " << at << " x " << x;
+                    ASSERT_EQ(index[x], 0xA5) << c.mode << " " << pri << " " << at << " x " << x;
+                }
+            }
+        }
+    }
+}
+
 // The hook's arguments: the first line not yet handed over and the count up
 // to and including the current line; a catch-up with nothing new gives 0.
 TEST(X32Render, CatchUpRanges) {
     x32_catch_up_t c;
     x32_catch_up_start(&c);
-    struct { int current, first, count; } steps[] = {{99, 0, 100}, {99, 100, 0}, {150, 100, 51}, {223, 151, 73}};
+    struct { int current, first, count; } steps[] = {
+        {0, 0, 1}, {1, 1, 1}, {1, 2, 0}, {2, 2, 1}, {99, 3, 97}, {99, 100, 0}, {150, 100, 51}, {223, 151, 73}};
     for (auto s : steps) {
         int first, count;
         x32_catch_up(&c, s.current, &first, &count);
