@@ -279,7 +279,9 @@ TEST_F(Dmac, ALongTransferSharesTheBusTimeItIsGiven)
     wr(TCR0, 1000);
     wr(CHCR0, SM_INC | DM_INC | TS_LONG | AR | DE);
     wr(DMAOR, 1);
-    sh2_onchip_advance(&o, &t.bus, 8);       // one longword: 2 cycles and a read's and a write's 3
+    sh2_onchip_advance(&o, &t.bus, 1);       // any time starts a unit: one longword of 8 cycles,
+    EXPECT_EQ(rd(TCR0), 999u);               // 2 cycles and a read's and a write's 3
+    sh2_onchip_advance(&o, &t.bus, 7);       // the unit's other 7 cycles are owed: nothing moves
     EXPECT_EQ(rd(TCR0), 999u);
     uint32_t last = 999;
     int advances = 0;
