@@ -298,14 +298,19 @@ TEST(Mixer, TheCarryDecidesTheCountAndKeepsTheRest) {
     // Each on its own in the heap, so that the sanitizers see a write past either.
     std::unique_ptr<mixer_t> mixer(new mixer_t);
     std::unique_ptr<int16_t[]> out(new int16_t[2 * MIXER_OUT_LIMIT]);
+    const int16_t pwm[2 * 3] = {800, -800, 800, -800, 800, -800};
     for (const auto &c : cases) {
         mixer_init(mixer.get(), NTSC_68K);
         mixer->time_rest = c.carry;
         mixer->ym_last[0] = 40;
+        mixer_add_pwm(mixer.get(), pwm, 3);   // a stretched source as well as a held one
         EXPECT_EQ(mixer_frame_length(mixer.get(), c.cycles), c.want_n == MIXER_OUT_LIMIT ? 2503 : c.want_n) << c.cycles;
         EXPECT_EQ(mixer_frame(mixer.get(), c.cycles, out.get(), MIXER_OUT_LIMIT), c.want_n) << c.cycles;
         EXPECT_EQ(mixer->time_rest, c.want_carry) << c.cycles;
-        for (int i = 0; i < c.want_n; i++) ASSERT_EQ(out[2 * i], 400) << c.cycles << " sample " << i;
+        for (int i = 0; i < c.want_n; i++) {
+            ASSERT_EQ(out[2 * i], 400 + 200) << c.cycles << " sample " << i;
+            ASSERT_EQ(out[2 * i + 1], -200) << c.cycles << " sample " << i;
+        }
     }
 }
 

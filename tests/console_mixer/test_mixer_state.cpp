@@ -83,7 +83,9 @@ TEST(MixerState, TheLayoutBothWays)
         mixer_state_save(m.get(), bytes);
         for (int i = 0; i < MIXER_STATE_SIZE; i++) EXPECT_EQ(c.bytes[i], bytes[i]) << c.what << " byte " << i;
         for (int i = MIXER_STATE_SIZE; i < MIXER_STATE_SIZE + 4; i++) EXPECT_EQ(0xA5, bytes[i]) << c.what << " byte " << i;
-
+    }
+    // Loaded in a second round, so that no load follows the save of its own values.
+    for (const layout_case_t &c : LAYOUT_CASES) {
         mixer_init(m.get(), CLOCK);
         m->time_rest = 1234;
         m->ym_last[0] = m->ym_last[1] = m->psg_last = m->pwm_last[0] = m->pwm_last[1] = 99;
