@@ -12,8 +12,8 @@
 // full chord does not clip. Anything louder is clipped at the 16-bit limits.
 //
 // Example: 68000 clock 7670453 Hz, a frame of 127841 cycles: 127841 * 48000
-// / 7670453 = 799.99, so 799 output samples and a carried remainder that
-// makes the next frame's 800.
+// / 7670453 = 800.0007, so 800 output samples and a carried 0.0007 that
+// adds up, frame by frame, to one more sample about every 1370 frames.
 #pragma once
 #include <cstdint>
 

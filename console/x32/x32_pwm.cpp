@@ -135,8 +135,8 @@ static void end_of_cycle(x32_pwm_t *p, int16_t *pair)
 int x32_pwm_run(x32_pwm_t *p, int32_t sh2_clocks, int16_t *out, int capacity)
 {
     int kept = 0;
-    if ((p->control & 0xF) == 0)
-        return 0;   // both outputs off: the counter does not run
+    if (routed_fifo(p, 0) < 0 && routed_fifo(p, 1) < 0)
+        return 0;   // both outputs off (or prohibited, which counts as off): the counter does not run
     p->clock += sh2_clocks;
     int32_t period = x32_pwm_period(p);
     while (p->clock >= period) {

@@ -20,8 +20,8 @@
 // stereo sample out, the width measured from the middle of the period P (SH-2
 // clocks of a cycle) and scaled to 16 bits:
 //   sample = (width - P / 2) * 65536 / P, clipped to int16.
-// An output that is off gives 0; with both off the cycle counter stands
-// still. The timer counts cycles (a control write restarts it); at expiry it
+// An output that is off gives 0; with both off (each side 0 or 3) the cycle
+// counter stands still. The timer counts cycles (a control write restarts it); at expiry it
 // raises the interrupt (level 6, cleared through the system registers) and,
 // with RTP, one DREQ1 request.
 //

@@ -209,15 +209,18 @@ TEST(X32Pwm, EveryFedFifoPopsOnceACycle) {
 }
 
 // With both outputs off the cycle counter stands still: no samples, no
-// timer, and no time gathered for when an output is turned on.
+// timer, and no time gathered for when an output is turned on. The
+// prohibited mode 3 counts as off, alone or beside an off side.
 TEST(X32Pwm, BothOutputsOffStopTheCounter) {
-    pwm_fixture_t f(0x0100, 101);
-    EXPECT_EQ(f.run(10000).size(), 0u);
-    EXPECT_EQ(x32_pwm_take_irq(&f.p), 0);
-    x32_pwm_write16(&f.p, X32_PWM_CONTROL, 0x0101, 0);
-    EXPECT_EQ(f.run(99).size(), 0u);
-    EXPECT_EQ(f.run(1).size(), 2u);
-    EXPECT_EQ(x32_pwm_take_irq(&f.p), 1);
+    for (uint16_t off : {0x0100, 0x010F, 0x010C, 0x0103}) {
+        pwm_fixture_t f(off, 101);
+        EXPECT_EQ(f.run(10000).size(), 0u) << off;
+        EXPECT_EQ(x32_pwm_take_irq(&f.p), 0) << off;
+        x32_pwm_write16(&f.p, X32_PWM_CONTROL, 0x0101, 0);
+        EXPECT_EQ(f.run(99).size(), 0u) << off;
+        EXPECT_EQ(f.run(1).size(), 2u) << off;
+        EXPECT_EQ(x32_pwm_take_irq(&f.p), 1) << off;
+    }
 }
 
 // Pairs past the caller's capacity are made (the timer counts them) but not
