@@ -229,21 +229,6 @@ int main(int argc, char **argv)
     cartridge_seeds();
     scene_seeds();
     command_line_seeds();
-    // A harness started on a missing seed folder stops at once, which the
-    // runner would report as a finding: name the harness here instead.
-    // The build's list of harnesses, names between spaces.
-    int missing = 0;
-    const std::string harnesses = std::string(ZELK_FUZZ_HARNESSES) + " ";
-    for (size_t at = 0, end; (end = harnesses.find(' ', at)) != std::string::npos; at = end + 1) {
-        const std::string harness = harnesses.substr(at, end - at);
-        struct stat st;
-        if (!harness.empty() && stat((corpus + "/" + harness).c_str(), &st) != 0) {
-            fprintf(stderr, "no seeds made for %s\n", harness.c_str());
-            missing = 1;
-        }
-    }
-    if (missing)
-        return 1;
     printf("%d seeds in %s\n", seed_number, corpus.c_str());
     return 0;
 }

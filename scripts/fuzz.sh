@@ -64,6 +64,12 @@ failed=0
 for h in $harnesses; do
     mkdir -p "$build/corpus/$h" "$build/findings/$h"
     echo "=== fuzz_$h for ${seconds}s"
+    # Without seeds the harness would stop at once, which reads as a finding.
+    if [ ! -d "$build/seeds/$h" ]; then
+        echo "=== fuzz_$h: no seeds were made for it"
+        failed=1
+        continue
+    fi
     # Standard output and error of the code under test are closed (the
     # loader's and the usage's messages); libFuzzer's report still appears.
     if ! "$build/fuzz_$h" -max_total_time="$seconds" -runs="$runs" \

@@ -58,9 +58,9 @@ int machine_state_load_chunk(machine_t *m, int id, const uint8_t *data, uint32_t
 // After the chunks, before machine_state_loaded: 1 when the times the chunks
 // gave fit together (the 68000's own cycle count and cycles left, the 32X
 // VDP's clock and the VDP's hold on the 68000 within a frame of the frame's
-// start). Each chunk
-// may be well formed alone and still leave a machine that would spend
-// minutes catching one processor up: such a state is refused whole.
+// start). Each chunk may be well formed alone and still leave a machine that
+// would spend minutes catching one processor up: such a state is refused
+// whole.
 int machine_state_consistent(const machine_t *m);
 // After the chunks: rebuilds what depends on them (the pad without its chunk
 // starts afresh, a cache without its tags is purged).
