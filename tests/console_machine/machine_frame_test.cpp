@@ -2,6 +2,7 @@
 // a saved state resuming to the same frames.
 #include "console_machine/machine_fixture.h"
 #include "console_machine/machine_state_copy.h"
+#include "console/vdp/vdp_state.h"
 #include "console/x32/x32_state.h"
 
 using namespace machine_cart;
@@ -91,6 +92,7 @@ TEST(MachineState, AStateSavedBetweenFramesResumesToTheSameFrames)
     }
     EXPECT_EQ(0, machine_state_load_chunk(r, 200, scratch.data(), 4));
     EXPECT_EQ(0, machine_state_load_chunk(r, MACHINE_STATE_EMU_CHUNK, scratch.data(), 31));
+    EXPECT_EQ(0, machine_state_load_chunk(r, VDP_CHUNK_EXTRA, scratch.data(), 3)) << "the VDP refuses it";
 }
 
 } // namespace

@@ -116,6 +116,8 @@ TEST(MachineStateReach, ChunksThatDisagreeAreNotConsistent)
         [](machine_t *x) { x->m68k.ctx.cycles = 1 << 30; },             // a run of 2^30 cycles ahead
         [](machine_t *x) { x->m68k.ctx.cycles = -(1 << 30); },
         [](machine_t *x) { x->m68k.clock += (uint64_t)FRAME_MCLK; },    // seven frames ahead of its given time
+        [](machine_t *x) { x->m68k.clock += (uint64_t)(FRAME_MCLK / 7 + 100); },   // just over a frame
+        [](machine_t *x) { x->m68k.ctx.cycles = -(int32_t)(FRAME_MCLK / 7 + 100); },
         [](machine_t *x) { x->x32.vdp.now += FRAME_MCLK; },
         [](machine_t *x) { x->vdp.hold_mclk = (uint32_t)(2 * FRAME_MCLK); },
     };
@@ -124,6 +126,16 @@ TEST(MachineStateReach, ChunksThatDisagreeAreNotConsistent)
         std::memcpy((void *)bad.get(), (const void *)loaded.get(), sizeof(machine_t));
         breaks[i](bad.get());
         EXPECT_EQ(0, machine_state_consistent(bad.get())) << "case " << i;
+    }
+    // The 32X VDP's clock is measured from the later of the two SH-2s:
+    // half a frame past either one, with the other a frame behind, fits.
+    constexpr int64_t SH2_FRAME = FRAME_MCLK * 3 / 7;
+    for (int later = 0; later < 2; later++) {
+        std::unique_ptr<machine_t> ok(new machine_t);
+        std::memcpy((void *)ok.get(), (const void *)loaded.get(), sizeof(machine_t));
+        ok->sh2_done[later ^ 1] = ok->sh2_done[later] - SH2_FRAME;
+        ok->x32.vdp.now = ok->sh2_done[later] + SH2_FRAME / 2;
+        EXPECT_EQ(1, machine_state_consistent(ok.get())) << "SH-2 " << later << " the later";
     }
 }
 
